@@ -1,0 +1,60 @@
+#pragma once
+// Saving without ever losing the old file: the new content goes to a unique
+// temporary file in the target's folder and is renamed over the target only
+// when every byte was written and flushed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    explicit AtomicFile(std::string target) { open(std::move(target)); }
+    ~AtomicFile(); // discards an uncommitted temporary file
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Creates the temporary file; false when the folder is not writable.
+    bool open(std::string target);
+    bool write(const void *data, size_t size);
+    bool write(const std::vector<uint8_t> &buf) { return write(buf.data(), buf.size()); }
+    // Flushes, closes and renames over the target. After a failure the target
+    // is untouched and the temporary file is gone.
+    bool commit();
+    // Flushes and closes but does not rename yet: for saving several files as
+    // one unit. commitPrepared() then only renames.
+    bool prepare();
+    bool commitPrepared();
+    void discard();
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool failed() const { return m_failed; }
+    const std::string &target() const { return m_target; }
+    const std::string &tempPath() const { return m_temp; }
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_prepared = false;
+};
+
+// One-shot form: writes data to path atomically.
+bool WriteFileAtomic(const std::string &path, const void *data, size_t size);
+inline bool WriteFileAtomic(const std::string &path, const std::vector<uint8_t> &buf) {
+    return WriteFileAtomic(path, buf.data(), buf.size());
+}
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, size_t maxSize = size_t(1) << 31);
+
+// Test hook: every AtomicFile write fails once this many bytes in total have
+// been written since the hook was set (negative: never). Lets tests prove that
+// a failed save keeps the old file.
+void SetWriteFailureAfter(long long bytes);
+
+} // namespace platform

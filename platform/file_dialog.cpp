@@ -1,0 +1,26 @@
+#include "platform/file_dialog.h"
+
+namespace platform {
+
+namespace {
+FileDialogPresenter g_presenter;
+}
+
+void SetFileDialogPresenter(FileDialogPresenter presenter) { g_presenter = std::move(presenter); }
+
+std::optional<QString> GetOpenFileName(const FileDialogRequest &req) {
+    if (!g_presenter)
+        return std::nullopt;
+    FileDialogRequest r = req;
+    r.save = false;
+    return g_presenter(r);
+}
+
+std::optional<QString> GetSaveFileName(FileDialogRequest req) {
+    if (!g_presenter)
+        return std::nullopt;
+    req.save = true;
+    return g_presenter(req);
+}
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// Open and save dialogs behind one thin layer: the widget layer presents
+// them, tests script the chosen file name.
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+struct FileDialogRequest {
+    bool save = false;
+    QString caption;
+    QString startFolder;
+    QString fileName;     // proposed name
+    QString filter;       // Qt filter string, e.g. "画像ファイル (*.bmp *.tif)"
+    QString defaultSuffix;
+};
+
+// Returns the chosen path, or nullopt when the user cancelled.
+using FileDialogPresenter = std::function<std::optional<QString>(const FileDialogRequest &)>;
+void SetFileDialogPresenter(FileDialogPresenter presenter);
+
+std::optional<QString> GetOpenFileName(const FileDialogRequest &req);
+std::optional<QString> GetSaveFileName(FileDialogRequest req);
+
+} // namespace platform

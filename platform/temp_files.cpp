@@ -1,0 +1,58 @@
+#include "platform/temp_files.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string TempFolder() {
+    const char *t = std::getenv("TMPDIR");
+    std::string dir = (t && *t) ? t : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+std::string CreateTempFile(const std::string &folder, const std::string &prefix, const std::string &suffix) {
+    std::string templ = folder + "/" + prefix + "XXXXXX" + suffix;
+    int fd = mkstemps(templ.data(), int(suffix.size()));
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return templ;
+}
+
+bool RemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0 || !FileExists(path); }
+
+bool FileExists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CanWriteInFolder(const std::string &folder) {
+    std::string probe = CreateTempFile(folder.empty() ? "." : folder, "__vlf__", ".tmp");
+    if (probe.empty())
+        return false;
+    ::unlink(probe.c_str());
+    return true;
+}
+
+std::string FolderOf(const std::string &path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string &path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace platform

@@ -1,0 +1,5 @@
+#pragma once
+// Installs the QMessageBox and QFileDialog presenters for the running program.
+namespace platform {
+void InstallWidgetPresenters();
+}

@@ -1,0 +1,163 @@
+#include "platform/atomic_file.h"
+#include "platform/byte_io.h"
+#include "platform/message_box.h"
+#include "platform/message_target.h"
+#include "platform/sjis.h"
+#include "platform/temp_files.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+
+using namespace platform;
+
+TEST(ByteIo, ReaderFailsOnceAndStaysFailedWithZeros) {
+    const uint8_t data[] = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFF};
+    ByteReader r(data, sizeof data);
+    EXPECT_EQ(r.u16(), 0x1234);
+    EXPECT_EQ(r.u32(), 0x12345678u);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.u32(), 0u); // only one byte left
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.u8(), 0);  // still failed, even though a byte is there
+    EXPECT_FALSE(r.has(0));
+}
+
+TEST(ByteIo, WriterRoundTripsThroughReader) {
+    ByteWriter w;
+    w.i32(-2);
+    w.i16(-300);
+    w.nullPointer();
+    w.fixedString("abcdef", 4);
+    w.f64(1.25);
+    ByteReader r(w.data());
+    EXPECT_EQ(r.i32(), -2);
+    EXPECT_EQ(r.i16(), -300);
+    EXPECT_EQ(r.u32(), 0u);
+    char s[4];
+    r.fixedString(s, 4);
+    EXPECT_STREQ(s, "abc");
+    double d = 0;
+    r.f64(d);
+    EXPECT_EQ(d, 1.25);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.remaining(), 0u);
+}
+
+TEST(ByteIo, FixedStringForcesTerminator) {
+    const char raw[] = {'a', 'b', 'c', 'd'};
+    ByteReader r(raw, 4);
+    char s[4];
+    r.fixedString(s, 4);
+    EXPECT_STREQ(s, "abc");
+}
+
+TEST(Sjis, LeadBytesAndWalking) {
+    struct Case { unsigned char c; bool lead; };
+    for (Case k : {Case{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false}, {0xDF, false}, {0xE0, true},
+                   {0xFC, true}, {0xFD, false}, {0x5C, false}})
+        EXPECT_EQ(IsSjisLead(k.c), k.lead) << int(k.c);
+    // "ｱ" (half-width, 1 byte), "あ" (2 bytes), "\x5C" where 0x5C is a trail byte of "ソ".
+    std::string text = "\xB1\x82\xA0\x83\x5C" "a";
+    EXPECT_EQ(SjisCharCount(text), 4u);
+    EXPECT_EQ(SjisFitBytes(text, 4), 3u); // never cuts "ソ"
+    EXPECT_FALSE(SjisIsCharStart(text, 4));
+    EXPECT_EQ(SjisCodeAt(text, 3), 0x835Cu);
+    // A lone lead byte at the end is one character.
+    EXPECT_EQ(SjisCharCount(std::string("a\x82")), 2u);
+}
+
+TEST(Sjis, ConvertsBothWaysWithYenForFieldText) {
+    std::string sjis = Sjis("合計\\1,000");
+    EXPECT_EQ(sjis.size(), 10u);
+    EXPECT_EQ(SjisToQString(sjis), QStringLiteral("合計\\1,000"));
+    EXPECT_EQ(SjisToQString(sjis, true), QStringLiteral("合計¥1,000"));
+    EXPECT_EQ(QStringToSjis(QStringLiteral("¥5"), true), std::optional<std::string>("\\5"));
+    // 0x5C as a trail byte is part of its character, never a yen sign.
+    EXPECT_EQ(SjisToQString("\x83\x5C", true), QStringLiteral("ソ"));
+}
+
+TEST(Sjis, RefusesTextWithoutCp932Form) {
+    EXPECT_FALSE(QStringToSjis(QStringLiteral("漢字😀")).has_value());
+    EXPECT_FALSE(QStringToSjis(QStringLiteral("한")).has_value());
+    EXPECT_TRUE(QStringToSjis(QStringLiteral("①ｶﾅ")).has_value());
+}
+
+TEST(AtomicFile, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("data.bin");
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>{1, 2, 3}));
+    {
+        testsupport::FailWritesAfter fail(2);
+        EXPECT_FALSE(WriteFileAtomic(path, std::vector<uint8_t>(100, 9)));
+    }
+    EXPECT_EQ(testsupport::ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+    QDir d(QString::fromStdString(dir.path()));
+    EXPECT_EQ(d.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>{7}));
+    EXPECT_EQ(testsupport::ReadBytes(path), (std::vector<uint8_t>{7}));
+}
+
+TEST(AtomicFile, UnwritableFolderFailsWithoutTouchingTarget) {
+    EXPECT_FALSE(WriteFileAtomic("/nonexistent-folder/x.bin", std::vector<uint8_t>{1}));
+}
+
+TEST(TempFiles, UniqueNamesWithPrefixAndProbeKeepsUserFile) {
+    testsupport::TempDir dir;
+    std::string a = CreateTempFile(dir.path(), "vlf");
+    std::string b = CreateTempFile(dir.path(), "vlf");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(FileNameOf(a).substr(0, 3), "vlf");
+    testsupport::WriteBytes(dir.file("__vlf__.tmp"), {42});
+    EXPECT_TRUE(CanWriteInFolder(dir.path()));
+    EXPECT_EQ(testsupport::ReadBytes(dir.file("__vlf__.tmp")), std::vector<uint8_t>{42});
+}
+
+TEST(MessageBox, RecorderAnswersFromScriptThenDefaults) {
+    testsupport::MessageBoxRecorder rec;
+    rec.answer(IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("保存しますか？"), MB_YESNOCANCEL), IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("続けますか？"), MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("x"), MB_OKCANCEL), IDOK);
+    ASSERT_EQ(rec.shown().size(), 3u);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("保存しますか？"));
+}
+
+TEST(MessageBox, DeferredBoxesAppearAfterRelease) {
+    testsupport::MessageBoxRecorder rec;
+    {
+        DeferMessageBoxes defer;
+        AfxMessageBox(QStringLiteral("後で"));
+        EXPECT_TRUE(rec.shown().empty());
+    }
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.last(), QStringLiteral("後で"));
+}
+
+namespace {
+struct Recorder : MessageTarget {
+    std::vector<UINT> got;
+    LRESULT OnMessage(UINT msg, WPARAM w, LPARAM) override {
+        got.push_back(msg);
+        return LRESULT(w * 2);
+    }
+};
+} // namespace
+
+TEST(Messages, SendIsImmediatePostIsQueuedInOrderAndDroppedForGoneTargets) {
+    Recorder r;
+    EXPECT_EQ(SendMessage(&r, WM_USER + 10, 21), 42);
+    EXPECT_TRUE(PostMessage(&r, WM_USER + 11));
+    EXPECT_TRUE(PostMessage(&r, WM_USER + 12));
+    EXPECT_EQ(SendMessage(&r, WM_USER + 13), 0);
+    EXPECT_EQ(r.got, (std::vector<UINT>{WM_USER + 10, WM_USER + 13}));
+    auto gone = std::make_unique<Recorder>();
+    PostMessage(gone.get(), WM_USER + 14);
+    gone.reset();
+    DeliverPostedMessages();
+    EXPECT_EQ(r.got, (std::vector<UINT>{WM_USER + 10, WM_USER + 13, WM_USER + 11, WM_USER + 12}));
+    EXPECT_EQ(SendMessage(nullptr, WM_USER + 10), 0);
+}
