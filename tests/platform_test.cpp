@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QString>
 
+#include <set>
+
 using namespace platform;
 
 TEST(ByteIo, ReaderFailsOnceAndStaysFailedWithZeros) {
@@ -160,4 +162,48 @@ TEST(Messages, SendIsImmediatePostIsQueuedInOrderAndDroppedForGoneTargets) {
     DeliverPostedMessages();
     EXPECT_EQ(r.got, (std::vector<UINT>{WM_USER + 10, WM_USER + 13, WM_USER + 11, WM_USER + 12}));
     EXPECT_EQ(SendMessage(nullptr, WM_USER + 10), 0);
+}
+
+#include "platform/messages.h"
+
+TEST(Messages, TableIsContiguousFrom0x40ATo0x475WithUniqueNames) {
+    std::set<std::string_view> names;
+    for (size_t i = 0; i < kMessageNames.size(); ++i) {
+        EXPECT_EQ(kMessageNames[i].id, WM_USER + 10 + i) << kMessageNames[i].name;
+        EXPECT_TRUE(kMessageNames[i].name.starts_with("UM_"));
+        names.insert(kMessageNames[i].name);
+    }
+    EXPECT_EQ(names.size(), 108u);
+    EXPECT_EQ(UM_SHOWSCROLLBARS, 0x40Au);
+    EXPECT_EQ(UM_GETTEMPLATE, 0x410u);
+    EXPECT_EQ(UM_GETTRACKROOM, 0x475u);
+    EXPECT_EQ(MessageNameOf(0x410), "UM_GETTEMPLATE");
+    EXPECT_EQ(MessageNameOf(0x476), "");
+}
+
+#include "platform/outline.h"
+
+TEST(OutLine, RingAppendSortAndFree) {
+    OutLine *head = nullptr;
+    EXPECT_EQ(count_outline(head), 0);
+    for (int left : {30, 10, 20, 10}) {
+        OutLine *n = create_outline(&head);
+        ASSERT_NE(n, nullptr);
+        EXPECT_NE(n->nMark, 0);
+        n->rc = RECT{left, 100 - left, left + 5, 110};
+    }
+    head->pPrev->nMark = 7; // the second node with left 10
+    sort_outline_by_x(head);
+    std::vector<int> lefts;
+    for (OutLine *p : OutlineRange(head))
+        lefts.push_back(p->rc.left);
+    EXPECT_EQ(lefts, (std::vector<int>{10, 10, 20, 30}));
+    EXPECT_EQ(head->pNext->pNext->nMark, 7); // equal keys keep their order
+    sort_outline_by_y(head);
+    EXPECT_EQ(head->pNext->rc.top, 70);
+    OutLine *second = head->pNext->pNext;
+    free_outline_single(second);
+    EXPECT_EQ(count_outline(head), 3);
+    EXPECT_EQ(head->pPrev->pNext, head);
+    free_outline(&head);
 }
