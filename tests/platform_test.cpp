@@ -207,3 +207,22 @@ TEST(OutLine, RingAppendSortAndFree) {
     EXPECT_EQ(head->pPrev->pNext, head);
     free_outline(&head);
 }
+
+#include "platform/global_memory.h"
+
+TEST(GlobalMemory, ZeroedBlocksGrowKeepingContentsAndRespectTheCap) {
+    HGLOBAL h = GlobalAlloc(GHND, 44);
+    ASSERT_NE(h, nullptr);
+    auto *p = static_cast<uint8_t *>(GlobalLock(h));
+    EXPECT_EQ(p[43], 0);
+    p[0] = 9;
+    GlobalUnlock(h);
+    ASSERT_EQ(GlobalReAlloc(h, 4000, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    p = static_cast<uint8_t *>(GlobalLock(h));
+    EXPECT_EQ(p[0], 9);
+    EXPECT_EQ(p[3999], 0);
+    GlobalUnlock(h);
+    EXPECT_EQ(GlobalSize(h), 4000u);
+    EXPECT_EQ(GlobalFree(h), nullptr);
+    EXPECT_EQ(GlobalAlloc(GHND, platform::GlobalAllocCap() + 1), nullptr);
+}
