@@ -1,18 +1,41 @@
 #include "platform/widget_presenters.h"
+#include "shell/test_hooks.h"
+#include "shell/vorlan_app.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
+namespace {
+
+// Stands in for the main frame until the shell builds it.
+QWidget *createPlaceholderFrame(CVorlanApp &app) {
+    auto *window = new QMainWindow;
+    window->setWindowTitle(QStringLiteral("ルミナリス"));
+    window->resize(1024, 768);
+    RECT rc = app.GetMainWndRect();
+    if (rc.left != -1 || rc.top != -1 || rc.right != -1 || rc.bottom != -1)
+        window->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    return window;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));
     platform::InstallWidgetPresenters();
 
-    // Stands in for the main frame until the shell builds it.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ルミナリス"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    CVorlanApp app;
+    app.SetMainFrameFactory(createPlaceholderFrame);
+    InstallTestHooks(app);
+
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return app.m_bPrevInstance ? 0 : 1;
+    }
+    ReportMainWindowShown(*app.GetMainWnd());
+    if (!QuitRequestedByTest())
+        qtApp.exec();
+    return app.ExitInstance();
 }
