@@ -1,0 +1,205 @@
+#include "model/separator_scan.h"
+
+#include "model/analysis_geometry.h"
+#include "model/outline_ring.h"
+#include "platform/borders.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+using namespace analysis;
+
+namespace {
+
+int SetDigits(int *digits, int value) {
+    if (digits)
+        *digits = value;
+    return value;
+}
+
+bool ImageUsable(HGLOBAL hBits, int bytesPerRow, int height) {
+    return hBits && bytesPerRow > 0 && height > 0 && GlobalSize(hBits) / size_t(bytesPerRow) >= size_t(height);
+}
+
+// Locks the bits for reading while it lives.
+class LockedRows {
+public:
+    explicit LockedRows(HGLOBAL h) : m_h(h), m_rows(static_cast<const uint8_t *>(GlobalLock(h))) {}
+    ~LockedRows() {
+        if (m_rows)
+            GlobalUnlock(m_h);
+    }
+    LockedRows(const LockedRows &) = delete;
+    LockedRows &operator=(const LockedRows &) = delete;
+    const uint8_t *rows() const { return m_rows; }
+
+private:
+    HGLOBAL m_h;
+    const uint8_t *m_rows;
+};
+
+// The ink pieces of the wide cell, strip by strip (10 mm each), each strip
+// narrowed to the inner cell it holds when that cell fills its part of the
+// cell, so that lines of neighbouring boxes stay out.
+void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int height, int dpi, int M,
+                        OutLine **pieces) {
+    const int strip = TenthsMmToPixels(dpi, 100);
+    const int beyond = TenthsMmToPixels(dpi, 20);
+    if (strip <= 0)
+        return;
+    const long long cellHeight = RectHeight(cell);
+    long long stripLeft = (long long)cell.left - beyond;
+    bool first = true;
+    long long previousRight = 0;
+    while (stripLeft < cell.right) {
+        long long stripRight = stripLeft + strip - 1;
+        if (stripRight > cell.right)
+            stripRight = (long long)cell.right + beyond;
+        RECT area = MakeRect(LONG(stripLeft), cell.top - beyond, LONG(stripRight), cell.bottom + beyond);
+        const RECT part = MakeRect(first ? cell.left : LONG(previousRight + 1), cell.top,
+                                   LONG(std::min<long long>(stripRight, cell.right)), cell.bottom);
+
+        OutLine *inner = nullptr;
+        Extract_InLine_Border(hBits, bytesPerRow, height, dpi, &area, &inner);
+        bool united = false;
+        RECT u{};
+        for (OutLine *c : OutlineRange(inner)) {
+            if (RectWidth(c->rc) > RectWidth(part) + 2 || RectHeight(c->rc) > cellHeight + 2)
+                continue;
+            const long long cx = ((long long)c->rc.left + c->rc.right) >> 1;
+            const long long cy = ((long long)c->rc.top + c->rc.bottom) >> 1;
+            if (!(cx > cell.left && cx < cell.right && cy > cell.top && cy < cell.bottom))
+                continue;
+            u = united ? UnionRect(u, c->rc) : c->rc;
+            united = true;
+        }
+        FreeRing(&inner);
+
+        RECT search = part;
+        if (united && u.left - part.left < M && part.right - u.right < M)
+            search = MakeRect(std::max(u.left, cell.left), u.top + 2, std::min(u.right, cell.right), u.bottom - 2);
+        if (search.left <= search.right && search.top <= search.bottom)
+            nExtract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &search, pieces, 4);
+
+        previousRight = stripRight;
+        stripLeft = stripRight + 1;
+        first = false;
+    }
+}
+
+} // namespace
+
+int CountInkInRowSpan(const uint8_t *rows, int bytesPerRow, int height, int row, int first, int last) {
+    if (!rows || bytesPerRow <= 0 || row < 0 || row >= height || first < 0 || last < first ||
+        (long long)last >= (long long)bytesPerRow * 8)
+        return 0;
+    const uint8_t *p = rows + size_t(row) * size_t(bytesPerRow);
+    const int firstByte = first >> 3, lastByte = last >> 3;
+    const unsigned firstMask = 0xFFu >> (first & 7);
+    const unsigned lastMask = (0xFF00u >> ((last & 7) + 1)) & 0xFFu;
+    if (firstByte == lastByte)
+        return std::popcount(unsigned(p[firstByte]) & firstMask & lastMask);
+    int n = std::popcount(unsigned(p[firstByte]) & firstMask);
+    for (int b = firstByte + 1; b < lastByte; ++b)
+        n += std::popcount(unsigned(p[b]));
+    return n + std::popcount(unsigned(p[lastByte]) & lastMask);
+}
+
+int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int height, int dpi, int *digits,
+                         int options) {
+    if (dpi <= 0 || !ImageUsable(hBits, bytesPerRow, height))
+        return SetDigits(digits, 1);
+    const int M = TenthsMmToPixels(dpi, 10);
+    RECT area = box;
+    if (options & SCAN_BEYOND_BOX) {
+        const int grow = TenthsMmToPixels(dpi, 20);
+        area = MakeRect(box.left - grow, box.top - grow, box.right + grow, box.bottom + grow);
+    }
+    OutLine *pieces = nullptr;
+    Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &area, &pieces, int(M * 0.3 + 0.5));
+    if (count_outline(pieces) == 0) {
+        FreeRing(&pieces);
+        return SetDigits(digits, 1);
+    }
+    sort_outline_by_x(pieces);
+
+    const long long boxW = RectWidth(box), boxH = RectHeight(box);
+    const long long maxDot = (long long)(M * 1.5 + 0.5), minDotHeight = (long long)(M * 0.3 + 0.5);
+    const long long widen = (M + 1) / 2;
+    int separators = 0, run = 0;
+    long long previousCentre = 0;
+    for (OutLine *p : OutlineRange(pieces)) {
+        const RECT &d = p->rc;
+        const long long w = RectWidth(d), h = RectHeight(d);
+        const bool isDot = d.left < box.right && d.right > box.left && d.top > box.top && d.bottom < box.bottom &&
+                           w < boxW && h < boxH && d.left - box.left > M && box.right - d.right > M &&
+                           w <= maxDot && h <= maxDot && h > minDotHeight;
+        if (!isDot)
+            continue;
+        if (run > 0 && d.left - widen <= previousCentre && previousCentre <= d.right + widen) {
+            ++run;
+        } else {
+            if (run >= 3)
+                ++separators;
+            run = 1;
+        }
+        previousCentre = ((long long)d.left + d.right + 1) >> 1;
+    }
+    if (run >= 3)
+        ++separators;
+    FreeRing(&pieces);
+    return SetDigits(digits, separators + 1);
+}
+
+int ScanTickSeparators(const RECT &box, const RECT &cell, HGLOBAL hBits, int bytesPerRow, int height, int dpi,
+                       int *digits) {
+    if (dpi <= 0 || !ImageUsable(hBits, bytesPerRow, height))
+        return SetDigits(digits, 1);
+    const int M = TenthsMmToPixels(dpi, 10);
+    if (RectHeight(cell) > 13LL * M)
+        return SetDigits(digits, 1);
+
+    OutLine *pieces = nullptr;
+    if (RectWidth(cell) <= 20LL * M) {
+        RECT area = MakeRect(cell.left, cell.top + 2, cell.right, cell.bottom - 2);
+        if (area.top <= area.bottom)
+            Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &area, &pieces, 4);
+    } else {
+        CollectStripPieces(cell, hBits, bytesPerRow, height, dpi, M, &pieces);
+    }
+    if (count_outline(pieces) == 0) {
+        FreeRing(&pieces);
+        return SetDigits(digits, 1);
+    }
+    sort_outline_by_x(pieces);
+
+    LockedRows locked(hBits);
+    const long long maxHigh = (long long)(M * 2.5 + 0.5), maxWide = (long long)(M * 1.5 + 0.5);
+    const long long minHigh = (long long)(M * 0.3 + 0.5);
+    int groups = 0;
+    bool haveTick = false;
+    RECT previous{};
+    for (OutLine *p : OutlineRange(pieces)) {
+        const RECT &t = p->rc;
+        const long long w = RectWidth(t), h = RectHeight(t);
+        if (t.left - cell.left <= M || cell.right - t.right <= M)
+            continue;
+        if (haveTick && t.left < previous.right + 2)
+            continue;
+        if (h > maxHigh || w > maxWide || h < minHigh)
+            continue;
+        if (!(t.bottom < cell.top + 3LL * M || t.top > cell.bottom - 3LL * M))
+            continue;
+        const bool nearTop = t.top - cell.top < cell.bottom - t.bottom;
+        const int row = int(nearTop ? t.top - 1 : t.bottom + 1);
+        if (CountInkInRowSpan(locked.rows(), bytesPerRow, height, row, int(t.left), int(t.right)) < 1)
+            continue;
+        if (!haveTick || t.left - previous.left > M)
+            ++groups;
+        previous = t;
+        haveTick = true;
+    }
+    FreeRing(&pieces);
+    return SetDigits(digits, groups + 1);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Digit separators printed inside one ruled box: vertical dotted lines, or
+// short ticks hanging from the box's top or bottom line. Each scan answers
+// the number of digits the box divides into (separators + 1, at least 1).
+// Lengths derive from M = round(dpi / 254 x 10), one millimetre.
+#include "platform/global_memory.h"
+#include "platform/win_types.h"
+
+#include <cstdint>
+
+// Option of ScanDottedSeparators: look 2 mm beyond the box on every side.
+constexpr int SCAN_BEYOND_BOX = 4;
+
+// Vertical runs of at least three dots inside the box. Writes and returns
+// the digits; 1 when nothing is found, when the image cannot be read or
+// the resolution is not positive.
+int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int height, int dpi, int *digits,
+                         int options);
+
+// Ticks touching the cell's top or bottom line, grouped by position. `box`
+// is the box the cell belongs to (kept for the callers' symmetry; the scan
+// looks at the cell). Wide cells are searched in 10 mm strips. Writes and
+// returns the digits, 1 as above.
+int ScanTickSeparators(const RECT &box, const RECT &cell, HGLOBAL hBits, int bytesPerRow, int height, int dpi,
+                       int *digits);
+
+// Black pixels of one row of locked working-image rows from column first to
+// column last, both included; 0 for a row outside the image, a negative
+// column, a last column beyond the row or first > last.
+int CountInkInRowSpan(const uint8_t *rows, int bytesPerRow, int height, int row, int first, int last);

@@ -1,0 +1,60 @@
+#pragma once
+// Run-length connected components of a 1-bit picture, the engine under the
+// border extraction. The picture is copied out of the caller's rows into a
+// word-aligned plane (64 pixels a word, leftmost pixel in the top bit) with a
+// white margin around it, optionally thickened, then split into ink runs and
+// white runs per row and labelled with a union-find over the runs. Labels are
+// created in raster order and a component's root is its smallest label, so the
+// root's seed is the component's first pixel in raster order.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace borders_detail {
+
+// A plane of `width` x `height` pixels; rows of `words` 64-bit words.
+struct BitPlane {
+    int width = 0;
+    int height = 0;
+    int words = 0;
+    std::vector<uint64_t> bits;
+    uint64_t *row(int y) { return bits.data() + size_t(y) * size_t(words); }
+    const uint64_t *row(int y) const { return bits.data() + size_t(y) * size_t(words); }
+};
+
+// Copies pixels [left, right] x [top, bottom] of MSB-first byte rows into a
+// plane with `margin` white pixels on every side (reusing the plane's
+// memory). The rectangle must lie inside the rows. Throws std::bad_alloc.
+void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
+              BitPlane &plane);
+
+// Square dilation by `radius` (a (2r+1) x (2r+1) block) in place, the radius
+// at most kMaxDilation; the margin must be at least the radius. `scratch` is
+// working memory kept by the caller.
+constexpr int kMaxDilation = 12;
+void Dilate(BitPlane &plane, int radius, std::vector<uint64_t> &scratch);
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0; // inclusive, plane pixels
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+// Components of one colour. `outside` is, for each component, the component
+// of the other colour that holds the pixel just above its first pixel (its
+// surroundings), -1 when the first pixel lies in row 0.
+struct Components {
+    std::vector<Box> boxes;
+    std::vector<int> outside;
+};
+
+struct Labelling {
+    Components ink;   // 8-connected
+    Components white; // 4-connected; empty unless asked for
+};
+
+// Labels the plane. With `withWhite` false only ink is labelled (and the ink
+// components' `outside` entries are -1).
+Labelling LabelPlane(const BitPlane &plane, bool withWhite);
+
+} // namespace borders_detail

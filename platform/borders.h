@@ -1,0 +1,42 @@
+#pragma once
+// Ruled-box extraction from a 1-bit image.
+//
+// The image is the handle of an unlocked global block of 1-bit rows, top row
+// first, each row padded to 16 bits (bytesPerRow even), most significant bit
+// the leftmost pixel, 1 = black. `area` limits the search (image pixels, all
+// edges inclusive; null = the whole image) and is clipped to the image.
+//
+// Each function builds rings of OutLine nodes (platform/outline.h) that the
+// caller owns and frees with free_outline. The rectangles are appended to
+// the ring *result holds, a new one when it is null; when nothing is found
+// a null *result stays null. The order is that of each rectangle's first
+// pixel, top to bottom, left to right.
+//
+// Results: number of rectangles added (0 when none), negative on failure:
+// BORDER_ERR_PARAM for a bad image or geometry, BORDER_ERR_MEMORY when memory
+// ran out (the ring then holds what was added before).
+#include "platform/global_memory.h"
+#include "platform/outline.h"
+#include "platform/win_types.h"
+
+constexpr int BORDER_ERR_PARAM = -1;
+constexpr int BORDER_ERR_MEMORY = -111;
+
+// Outer rectangles of the ruled boxes and frames inside the area.
+int Extract_OutLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
+                           OutLine **result);
+
+// Inner cells: the white rectangles enclosed by ruled lines, each lying
+// strictly inside the outer rectangle of its box.
+int Extract_InLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
+                          OutLine **result);
+
+// Ink pieces (line segments, dots, characters) inside a sub-area whose
+// bounding box is at least minSize pixels wide or high.
+int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
+                            OutLine **result, int minSize);
+
+// The same, adding the pieces to the ring *result already holds (starting
+// one when it is null).
+int nExtract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
+                             OutLine **result, int minSize);

@@ -1,0 +1,297 @@
+#include "support/synthetic_form.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace synthetic {
+
+Form::Form(int width, int height, int dpi)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)), m_dpi(dpi),
+      m_bytesPerRow(((std::max(width, 1) + 15) / 16) * 2),
+      m_rows(size_t(m_bytesPerRow) * size_t(m_height), 0) {}
+
+Form Form::A4(int dpi) {
+    const int w = int(210.0 * dpi / 25.4 + 0.5);
+    const int h = int(297.0 * dpi / 25.4 + 0.5);
+    return Form((w + 31) / 32 * 32, h, dpi);
+}
+
+int Form::mm(double millimetres) const { return int(m_dpi / 254.0 * millimetres * 10.0 + 0.5); }
+
+bool Form::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return false;
+    return (m_rows[size_t(y) * size_t(m_bytesPerRow) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+void Form::setPixel(int x, int y, bool black) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    uint8_t &b = m_rows[size_t(y) * size_t(m_bytesPerRow) + size_t(x >> 3)];
+    const uint8_t bit = uint8_t(0x80 >> (x & 7));
+    b = black ? uint8_t(b | bit) : uint8_t(b & ~bit);
+}
+
+void Form::plot(int x, int y) { setPixel(x, y, true); }
+
+long Form::blackCount(const RECT &r) const {
+    long n = 0;
+    const int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
+    const int rr = std::min<int>(r.right, m_width - 1), b = std::min<int>(r.bottom, m_height - 1);
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= rr; ++x)
+            n += pixel(x, y);
+    return n;
+}
+
+long Form::blackCount() const {
+    long n = 0;
+    for (uint8_t b : m_rows)
+        n += std::popcount(b);
+    return n;
+}
+
+void Form::setSkew(double degrees, int centreX, int centreY) {
+    const double a = degrees * M_PI / 180.0;
+    m_cos = std::cos(a);
+    m_sin = std::sin(a);
+    m_cx = centreX;
+    m_cy = centreY;
+    m_skewed = degrees != 0.0;
+}
+
+void Form::fillStraight(const RECT &r, bool black) {
+    const int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
+    const int rr = std::min<int>(r.right, m_width - 1), b = std::min<int>(r.bottom, m_height - 1);
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= rr; ++x)
+            setPixel(x, y, black);
+}
+
+void Form::fill(const RECT &r, bool black) {
+    if (r.right < r.left || r.bottom < r.top)
+        return;
+    if (!m_skewed) {
+        fillStraight(r, black);
+        return;
+    }
+    // Inverse mapping over the rotated bounding box, so a skewed fill has no
+    // holes: a target pixel is inked when its centre maps back into `r`.
+    const double xs[2] = {double(r.left), double(r.right + 1)};
+    const double ys[2] = {double(r.top), double(r.bottom + 1)};
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (double x : xs)
+        for (double y : ys) {
+            const double dx = x - m_cx, dy = y - m_cy;
+            const double tx = m_cx + dx * m_cos - dy * m_sin;
+            const double ty = m_cy + dx * m_sin + dy * m_cos;
+            minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+            minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+        }
+    for (int ty = int(std::floor(minY)); ty <= int(std::ceil(maxY)); ++ty)
+        for (int tx = int(std::floor(minX)); tx <= int(std::ceil(maxX)); ++tx) {
+            const double dx = tx + 0.5 - m_cx, dy = ty + 0.5 - m_cy;
+            const double sx = std::floor(m_cx + dx * m_cos + dy * m_sin);
+            const double sy = std::floor(m_cy - dx * m_sin + dy * m_cos);
+            if (sx >= r.left && sx <= r.right && sy >= r.top && sy <= r.bottom)
+                setPixel(tx, ty, black);
+        }
+}
+
+void Form::hline(int x0, int x1, int top, LineStyle style) {
+    const int w = std::max(style.width, 1);
+    if (style.dash <= 0) {
+        fill(Rect(x0, top, x1, top + w - 1));
+        return;
+    }
+    for (int x = x0; x <= x1; x += style.dash + std::max(style.gap, 0))
+        fill(Rect(x, top, std::min(x + style.dash - 1, x1), top + w - 1));
+}
+
+void Form::vline(int left, int y0, int y1, LineStyle style) {
+    const int w = std::max(style.width, 1);
+    if (style.dash <= 0) {
+        fill(Rect(left, y0, left + w - 1, y1));
+        return;
+    }
+    for (int y = y0; y <= y1; y += style.dash + std::max(style.gap, 0))
+        fill(Rect(left, y, left + w - 1, std::min(y + style.dash - 1, y1)));
+}
+
+void Form::frame(const RECT &o, LineStyle style) {
+    const int w = std::max(style.width, 1);
+    hline(o.left, o.right, o.top, style);
+    hline(o.left, o.right, o.bottom - w + 1, style);
+    vline(o.left, o.top, o.bottom, style);
+    vline(o.right - w + 1, o.top, o.bottom, style);
+}
+
+Drawn Form::box(const RECT &outer, LineStyle style) {
+    frame(outer, style);
+    const int w = std::max(style.width, 1);
+    Drawn d;
+    d.outer = outer;
+    d.inner = Rect(outer.left + w, outer.top + w, outer.right - w, outer.bottom - w);
+    d.cells.push_back(d.inner);
+    return d;
+}
+
+Drawn Form::comb(int left, int top, int cellWidth, int cellHeight, int count, CombStyle style) {
+    const int lw = style.line > 0 ? style.line : std::max(mm(0.3), 1);
+    count = std::max(count, 1);
+    Drawn d;
+    d.cols = count;
+    d.outer = Rect(left, top, left + count * cellWidth + (count + 1) * lw - 1, top + cellHeight + 2 * lw - 1);
+    d.inner = Rect(left + lw, top + lw, d.outer.right - lw, d.outer.bottom - lw);
+    frame(d.outer, LineStyle{lw});
+    for (int k = 0; k < count; ++k) {
+        const int cl = left + lw + k * (cellWidth + lw);
+        d.cells.push_back(Rect(cl, d.inner.top, cl + cellWidth - 1, d.inner.bottom));
+    }
+    const int dot = style.dot > 0 ? style.dot : std::max(mm(0.5), 1);
+    const int gap = style.gap > 0 ? style.gap : std::max(mm(0.5), 1);
+    const int tick = style.tick > 0 ? style.tick : std::max(mm(1.5), 1);
+    for (int k = 1; k < count; ++k) {
+        const int sx = left + k * (cellWidth + lw); // separator's left column as in a solid comb
+        const int centre = sx + lw / 2;
+        switch (style.separator) {
+        case Separator::Solid:
+            vline(sx, d.inner.top, d.inner.bottom, LineStyle{lw});
+            break;
+        case Separator::Dotted:
+            vline(centre - dot / 2, d.inner.top + gap, d.inner.bottom - gap, LineStyle{dot, dot, gap});
+            break;
+        case Separator::Tick:
+            if (style.ticksFromTop)
+                vline(sx, d.inner.top, d.inner.top + tick - 1, LineStyle{lw});
+            else
+                vline(sx, d.inner.bottom - tick + 1, d.inner.bottom, LineStyle{lw});
+            break;
+        }
+    }
+    return d;
+}
+
+Drawn Form::table(int left, int top, const std::vector<int> &colWidths, const std::vector<int> &rowHeights,
+                  int line) {
+    const int lw = line > 0 ? line : std::max(mm(0.3), 1);
+    Drawn d;
+    d.rows = int(rowHeights.size());
+    d.cols = int(colWidths.size());
+    int totalW = lw, totalH = lw;
+    for (int w : colWidths)
+        totalW += w + lw;
+    for (int h : rowHeights)
+        totalH += h + lw;
+    d.outer = Rect(left, top, left + totalW - 1, top + totalH - 1);
+    d.inner = Rect(left + lw, top + lw, d.outer.right - lw, d.outer.bottom - lw);
+    frame(d.outer, LineStyle{lw});
+    int y = top;
+    for (size_t r = 0; r < rowHeights.size(); ++r) {
+        if (r > 0)
+            hline(left, d.outer.right, y, LineStyle{lw});
+        int x = left;
+        for (size_t c = 0; c < colWidths.size(); ++c) {
+            if (r == 0 && c > 0)
+                vline(x, top, d.outer.bottom, LineStyle{lw});
+            d.cells.push_back(Rect(x + lw, y + lw, x + lw + colWidths[c] - 1, y + lw + rowHeights[r] - 1));
+            x += colWidths[c] + lw;
+        }
+        y += rowHeights[r] + lw;
+    }
+    return d;
+}
+
+void Form::text(const RECT &area, int charHeight, unsigned seed) {
+    charHeight = std::max(charHeight, 3);
+    const int stroke = std::max(charHeight / 10, 1);
+    const int advance = charHeight + std::max(charHeight / 5, 1);
+    const int lineAdvance = charHeight + std::max(charHeight / 2, 1);
+    unsigned state = seed * 2654435761u + 12345u;
+    auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(std::max(n, 1)));
+    };
+    for (int y = area.top; y + charHeight - 1 <= area.bottom; y += lineAdvance)
+        for (int x = area.left; x + charHeight - 1 <= area.right; x += advance) {
+            const int strokes = 3 + next(3);
+            for (int s = 0; s < strokes; ++s) {
+                const int a = next(charHeight), b = next(charHeight);
+                const int from = std::min(a, b), to = std::max(a, b);
+                const int at = next(charHeight - stroke + 1);
+                if (next(2))
+                    fill(Rect(x + from, y + at, x + to, y + at + stroke - 1));
+                else
+                    fill(Rect(x + at, y + from, x + at + stroke - 1, y + to));
+            }
+        }
+}
+
+bool Form::savePbm(const std::string &path) const {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P4\n%d %d\n", m_width, m_height);
+    const size_t pbmRow = size_t((m_width + 7) / 8);
+    bool ok = true;
+    for (int y = 0; y < m_height && ok; ++y)
+        ok = std::fwrite(m_rows.data() + size_t(y) * size_t(m_bytesPerRow), 1, pbmRow, f) == pbmRow;
+    return std::fclose(f) == 0 && ok;
+}
+
+BusyPage DrawBusyPage(Form &form, int targetCells, double cellWidthMm, double cellHeightMm) {
+    BusyPage page;
+    const int margin = form.mm(10);
+    const int lw = std::max(form.mm(0.3), 1);
+    const int spacing = form.mm(2);
+    const int cw = form.mm(cellWidthMm), ch = form.mm(cellHeightMm);
+    const int usableW = form.width() - 2 * margin;
+    const int cols = std::max((usableW - lw) / (cw + lw), 1);
+    const int combCells = std::min(10, cols);
+    const int combH = form.mm(5);
+    int y = margin;
+    while (page.cellCount < targetCells) {
+        const int spaceLeft = form.height() - margin - y;
+        const int blockOverhead = lw + spacing + combH + 2 * lw + spacing;
+        int rows = std::min(12, (spaceLeft - blockOverhead) / (ch + lw));
+        const int needed = targetCells - page.cellCount - combCells;
+        rows = std::min(rows, std::max((needed + cols - 1) / cols, 1));
+        if (rows < 1)
+            break;
+        Drawn t = form.table(margin, y, std::vector<int>(size_t(cols), cw), std::vector<int>(size_t(rows), ch), lw);
+        page.cellCount += int(t.cells.size());
+        y = t.outer.bottom + 1 + spacing;
+        page.parts.push_back(std::move(t));
+        Drawn c = form.comb(margin, y, form.mm(4), combH, combCells, CombStyle{Separator::Solid, lw});
+        page.cellCount += int(c.cells.size());
+        y = c.outer.bottom + 1 + spacing;
+        page.parts.push_back(std::move(c));
+    }
+    return page;
+}
+
+GlobalImage::GlobalImage(const Form &form) {
+    m_handle = GlobalAlloc(GHND, form.rows().size());
+    if (!m_handle)
+        return;
+    if (void *p = GlobalLock(m_handle)) {
+        std::memcpy(p, form.rows().data(), form.rows().size());
+        GlobalUnlock(m_handle);
+    }
+}
+
+GlobalImage::~GlobalImage() {
+    if (m_handle)
+        GlobalFree(m_handle);
+}
+
+HGLOBAL GlobalImage::release() {
+    HGLOBAL h = m_handle;
+    m_handle = nullptr;
+    return h;
+}
+
+} // namespace synthetic
