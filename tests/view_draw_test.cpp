@@ -1,0 +1,266 @@
+// The drawing toolkit shared by screen and paper: units, fonts, the
+// Shift-JIS boundary, vertical writing, figure marks and fitted images.
+#include "platform/sjis.h"
+#include "view/field_figures.h"
+#include "view/field_fonts.h"
+#include "view/field_image.h"
+#include "view/text_device.h"
+#include "view/units.h"
+#include "view/vertical_text.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using platform::Sjis;
+
+namespace {
+
+QImage Canvas(int w = 400, int h = 400) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+// Bounding box of every pixel that is not white; empty when there is none.
+QRect InkBox(const QImage &img, QRect area = QRect()) {
+    if (area.isNull())
+        area = img.rect();
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                l = std::min(l, x), r = std::max(r, x);
+                t = std::min(t, y), b = std::max(b, y);
+            }
+    return l > r ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+QFont Gothic(int height) { return MakeFieldFont(FieldFontDesc{Sjis("ＭＳ ゴシック"), -height}); }
+
+TEST(Units, ConversionsRoundOnce) {
+    EXPECT_EQ(units::PixelsToTwips(300, 300), 1440);
+    EXPECT_EQ(units::PixelsToTwips(700, 300), 3360);
+    EXPECT_EQ(units::PixelsToTwips(1, 600), 2);      // 2.4
+    EXPECT_EQ(units::PixelsToTwips(5, 0), 0);        // no image yet
+    EXPECT_EQ(units::TenthMmToTwips(15), 85);
+    EXPECT_EQ(units::TenthMmToTwips(-15), -85);
+    EXPECT_EQ(units::MicrometresToTwips(500), 28);
+    EXPECT_EQ(units::TwipsToPixels(1440, 300), 300);
+    EXPECT_EQ(units::TenthMmToPixels(10, 300), 12);  // 11.81
+    EXPECT_EQ(units::DeviceToTwips(150, 600), 360);
+    EXPECT_EQ(units::PointsToStoredHeight(9), -12);
+    EXPECT_EQ(units::ScalePercent(120, 1441), 1729);
+}
+
+TEST(Units, PrintScaleIsNeverUsedOutsideItsRange) {
+    EXPECT_EQ(units::SanePrintScale(100), 100);
+    EXPECT_EQ(units::SanePrintScale(80), 80);
+    EXPECT_EQ(units::SanePrintScale(120), 120);
+    EXPECT_EQ(units::SanePrintScale(0), 100);
+    EXPECT_EQ(units::SanePrintScale(-5), 100);
+    EXPECT_EQ(units::SanePrintScale(79), 80);
+    EXPECT_EQ(units::SanePrintScale(500), 120);
+}
+
+TEST(FieldFonts, WindowsFacesMapToIpaFonts) {
+    struct Case {
+        const char *face;
+        const char *family;
+    } cases[] = {
+        {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"@ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},       {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS Gothic", "IPAGothic"},
+        {"MS PMincho", "IPAPMincho"},     {"", "IPAGothic"},                 {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MapFaceToFamily(QString::fromUtf8(c.face)), QString::fromUtf8(c.family)) << c.face;
+    QFontInfo info(Gothic(40));
+    EXPECT_EQ(info.family(), QStringLiteral("IPAGothic"));
+}
+
+TEST(FieldFonts, HeightsAreLogicalPixelsNeverPoints) {
+    // A character height is the em; a cell height includes the descent.
+    QFont em = Gothic(200);
+    EXPECT_EQ(em.pixelSize(), 200);
+    EXPECT_EQ(em.pointSize(), -1);
+    QFont cell = MakeFieldFont(FieldFontDesc{Sjis("ＭＳ 明朝"), 150});
+    EXPECT_EQ(cell.pixelSize(), 150);
+    QFont bold = MakeFieldFont(FieldFontDesc{Sjis("ＭＳ ゴシック"), -30, 700, true});
+    EXPECT_EQ(bold.weight(), QFont::Bold);
+    EXPECT_TRUE(bold.italic());
+}
+
+TEST(TextDevice, BackslashByteIsDrawnAsYen) {
+    QImage byte = Canvas(), yen = Canvas(), backslash = Canvas();
+    auto draw = [](QImage &img, const QString *unicode, std::string_view sjis) {
+        QPainter p(&img);
+        QtTextDevice dc(p);
+        dc.SelectFont(Gothic(60), false);
+        if (unicode) {
+            p.setFont(dc.font());
+            p.setPen(Qt::black);
+            p.drawText(QPointF(20, 20 + CellMetricsOf(dc.font(), QFontMetricsF(dc.font())).ascent), *unicode);
+        } else {
+            dc.TextOut(20, 20, sjis);
+        }
+    };
+    const QString yenSign(QChar(0x00A5)), slash(QChar('\\'));
+    draw(byte, nullptr, "\x5C");
+    draw(yen, &yenSign, {});
+    draw(backslash, &slash, {});
+    EXPECT_FALSE(InkBox(byte).isNull());
+    EXPECT_EQ(byte, yen);
+    EXPECT_NE(byte, backslash);
+}
+
+TEST(TextDevice, TwipsMappingTakesNegatedY) {
+    QImage img = Canvas();
+    QPainter p(&img);
+    QtTextDevice dc(p, -1);
+    dc.SelectFont(Gothic(50), false);
+    const SIZE sz = dc.GetTextExtent(Sjis("あ"));
+    dc.TextOut(100, -200, Sjis("あ"));
+    p.end();
+    QRect ink = InkBox(img);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GE(ink.top(), 200);
+    EXPECT_LE(ink.bottom(), 200 + sz.cy);
+    EXPECT_GE(ink.left(), 100);
+    EXPECT_LE(ink.right(), 100 + sz.cx);
+}
+
+TEST(TextDevice, DrawTextAlignsByMeasuredExtentAndClips) {
+    QImage img = Canvas();
+    QPainter p(&img);
+    QtTextDevice dc(p);
+    dc.SelectFont(Gothic(40), false);
+    const SIZE sz = dc.GetTextExtent("WW");
+    dc.DrawText(RECT{50, 50, 350, 150}, "WW", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
+    dc.DrawText(RECT{50, 200, 60, 300}, Sjis("あああ"), DT_LEFT | DT_SINGLELINE); // clipped to 10 wide
+    p.end();
+    QRect right = InkBox(img, QRect(0, 0, 400, 180));
+    EXPECT_LE(right.right(), 350);
+    EXPECT_GE(right.left(), 350 - sz.cx - 1);
+    EXPECT_LE(right.bottom(), 150);
+    QRect clipped = InkBox(img, QRect(0, 180, 400, 220));
+    ASSERT_FALSE(clipped.isNull());
+    EXPECT_LE(clipped.right(), 60);
+}
+
+TEST(VerticalText, RunsTopDownInsideItsColumn) {
+    QImage img = Canvas();
+    QPainter p(&img);
+    QFont font = Gothic(60);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    QFontMetricsF fm(font);
+    const CellMetrics cell = CellMetricsOf(font, fm);
+    DrawVerticalText(p, fm, cell, 300, 20, QString::fromUtf8("一二"));
+    p.end();
+    QRect first = InkBox(img, QRect(0, 0, 400, 20 + 60));
+    QRect second = InkBox(img, QRect(0, 80, 400, 100));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_GT(second.height(), first.height()); // 二 below 一, not beside it
+    QRect all = InkBox(img);
+    EXPECT_LE(all.right(), 300);
+    EXPECT_GE(all.left(), 300 - cell.em - 1);
+    EXPECT_EQ(VerticalExtent(fm, cell, QString::fromUtf8("一二")), 2 * cell.em);
+}
+
+TEST(VerticalText, LongVowelAndHalfWidthTurnSmallMarksMoveUpRight) {
+    EXPECT_EQ(VerticalFormOf(QChar(0x30FC)), VerticalForm::Rotated); // ー
+    EXPECT_EQ(VerticalFormOf(QChar('A')), VerticalForm::Rotated);
+    EXPECT_EQ(VerticalFormOf(QChar(0xFF71)), VerticalForm::Rotated); // ｱ
+    EXPECT_EQ(VerticalFormOf(QChar(0x300C)), VerticalForm::Rotated); // 「
+    EXPECT_EQ(VerticalFormOf(QChar(0x3002)), VerticalForm::UpperRight); // 。
+    EXPECT_EQ(VerticalFormOf(QChar(0x3063)), VerticalForm::UpperRight); // っ
+    EXPECT_EQ(VerticalFormOf(QChar(0x3042)), VerticalForm::Upright); // あ
+    EXPECT_EQ(VerticalFormOf(QChar(0xFF11)), VerticalForm::Upright); // １
+
+    QFont font = Gothic(80);
+    QFontMetricsF fm(font);
+    const CellMetrics cell = CellMetricsOf(font, fm);
+    QImage across = Canvas(), down = Canvas(), stop = Canvas();
+    {
+        QPainter p(&across);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(100, 100 + fm.ascent()), QString(QChar(0x30FC)));
+    }
+    {
+        QPainter p(&down);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        DrawVerticalText(p, fm, cell, 200, 100, QString(QChar(0x30FC)));
+    }
+    {
+        QPainter p(&stop);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        DrawVerticalText(p, fm, cell, 200, 100, QString(QChar(0x3002)));
+    }
+    QRect h = InkBox(across), v = InkBox(down), s = InkBox(stop);
+    EXPECT_GT(h.width(), h.height());
+    EXPECT_GT(v.height(), v.width());
+    // The full stop lies in the upper right quarter of its cell.
+    ASSERT_FALSE(s.isNull());
+    EXPECT_GT(s.center().x(), 200 - cell.em / 2);
+    EXPECT_LT(s.center().y(), 100 + cell.em / 2);
+}
+
+TEST(Figures, BoxIsAFrameOrAFilledRectangle) {
+    QImage img = Canvas();
+    {
+        QPainter p(&img);
+        DrawFigure(p, RECT{51, 51, 251, 151}, FIGURE_BOX, 10, Qt::black);
+        DrawFigure(p, RECT{301, 301, 315, 315}, FIGURE_BOX, 10, Qt::black); // too small for a frame
+    }
+    EXPECT_EQ(InkBox(img, QRect(0, 0, 280, 280)), QRect(QPoint(51, 51), QPoint(249, 149)));
+    EXPECT_EQ(qGray(img.pixel(150, 100)), 255); // hollow inside
+    EXPECT_LT(qGray(img.pixel(55, 100)), 128);  // 10 thick
+    EXPECT_EQ(qGray(img.pixel(62, 100)), 255);
+    EXPECT_LT(qGray(img.pixel(307, 307)), 128); // filled
+}
+
+TEST(Figures, SmallCircleIsADotLargeOneARing) {
+    QImage img = Canvas();
+    {
+        QPainter p(&img);
+        DrawFigure(p, RECT{11, 11, 110, 110}, FIGURE_CIRCLE, 4, Qt::black);
+        DrawFigure(p, RECT{201, 201, 207, 207}, FIGURE_CIRCLE, 4, Qt::black); // d = 2
+    }
+    EXPECT_EQ(qGray(img.pixel(60, 60)), 255);
+    EXPECT_LT(qGray(img.pixel(60, 13)), 128);
+    QRect dot = InkBox(img, QRect(190, 190, 30, 30));
+    ASSERT_FALSE(dot.isNull());
+    EXPECT_LT(qGray(img.pixel(dot.center())), 128);
+}
+
+TEST(Figures, KindsAboveTwelveDrawNothingAndInkStaysInside) {
+    for (int shape = 0; shape <= 13; ++shape) {
+        QImage img = Canvas();
+        {
+            QPainter p(&img);
+            DrawFigure(p, RECT{101, 101, 300, 200}, shape, 12, Qt::black);
+        }
+        QRect ink = InkBox(img);
+        if (shape == 13) {
+            EXPECT_TRUE(ink.isNull());
+            continue;
+        }
+        ASSERT_FALSE(ink.isNull()) << shape;
+        EXPECT_TRUE(QRect(QPoint(101, 101), QPoint(299, 199)).contains(ink)) << shape;
+    }
+}
+
+TEST(FieldImage, FitsKeepingProportionsCentred) {
+    EXPECT_EQ(FitImageRect(RECT{0, 0, 200, 100}, 50, 50), (RECT{50, 0, 150, 100}));
+    EXPECT_EQ(FitImageRect(RECT{10, 10, 110, 410}, 200, 100), (RECT{10, 185, 110, 235}));
+    EXPECT_EQ(FitImageRect(RECT{0, 0, 64, 32}, 64, 32), (RECT{0, 0, 64, 32}));
+    EXPECT_TRUE(LoadFieldImage("").isNull());
+    EXPECT_TRUE(LoadFieldImage("/nonexistent/x.bmp").isNull());
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+# The drawing toolkit shared by the screen renderer and the record printer.
+add_library(view_draw STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/units.h
+  ${CMAKE_CURRENT_LIST_DIR}/color.h
+  ${CMAKE_CURRENT_LIST_DIR}/field_fonts.h ${CMAKE_CURRENT_LIST_DIR}/field_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vertical_text.h ${CMAKE_CURRENT_LIST_DIR}/vertical_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_device.h ${CMAKE_CURRENT_LIST_DIR}/text_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/field_figures.h ${CMAKE_CURRENT_LIST_DIR}/field_figures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/field_image.h ${CMAKE_CURRENT_LIST_DIR}/field_image.cpp)
+target_link_libraries(view_draw PUBLIC platform Qt6::Gui)
+set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_draw CACHE INTERNAL "")
