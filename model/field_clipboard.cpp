@@ -1,5 +1,6 @@
 #include "model/field_clipboard.h"
 
+#include "model/auto_field.h"
 #include "model/formula.h"
 #include "model/table_edit.h"
 #include "model/template_access.h"
@@ -171,6 +172,10 @@ void CFieldClipboard::moveHeldFields(long long dx, long long dy) {
         // Digit boxes draw and hit-test by their cells: they go with the field.
         for (OutLine *cell : OutlineRange(f->pCells))
             OffsetRect(cell->rc, dx, dy);
+        // Automatic creation and table extension locate a table field by its
+        // frame; an unset frame (right edge not above 0) must stay unset.
+        if (f->rcFrame.right > 0)
+            OffsetRect(f->rcFrame, dx, dy);
     }
 }
 
@@ -233,7 +238,7 @@ int CFieldClipboard::PasteFields(std::vector<int32_t> &out, CTmpl &target, CFiel
         const CField *heldField = FindFieldByNumber(heldRec.nFieldNo, m_tmpl);
         if (!heldField)
             continue;
-        if (target.nFieldCount >= kMaxFormFields) {
+        if (target.nFieldCount >= kMaxFieldCount) {
             limitReached = true;
             continue;
         }

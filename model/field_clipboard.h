@@ -13,7 +13,6 @@
 #include <vector>
 
 constexpr int32_t kClipFirstNumber = 1001;
-constexpr int kMaxFormFields = 999;
 
 class CFieldClipboard {
 public:

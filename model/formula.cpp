@@ -3,7 +3,6 @@
 #include "model/number_text.h"
 #include "platform/messages.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -46,30 +45,14 @@ private:
     const CFormula *m_formula;
 };
 
-// A number runs over digits and points; its value stops at a second point.
-// Read without the locale, which may use another decimal point.
+// A number runs over digits and points; its value stops at a second point
+// (ParseDouble stops there too).
 double readNumber(std::string_view text, size_t &pos) {
     size_t start = pos;
-    size_t valueEnd = std::string_view::npos;
-    bool point = false;
-    while (pos < text.size() && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == '.')) {
-        if (text[pos] == '.') {
-            if (point && valueEnd == std::string_view::npos)
-                valueEnd = pos;
-            point = true;
-        }
+    while (pos < text.size() && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == '.'))
         ++pos;
-    }
-    if (valueEnd == std::string_view::npos)
-        valueEnd = pos;
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data() + start, text.data() + valueEnd, value, std::chars_format::fixed);
-    if (ec == std::errc::result_out_of_range) {
-        // Too many digits for a double: a large number is infinite, a tiny one 0.
-        std::string_view whole = text.substr(start, valueEnd - start);
-        whole = whole.substr(0, whole.find('.'));
-        value = whole.find_first_not_of('0') == std::string_view::npos ? 0 : HUGE_VAL;
-    }
+    ParseDouble(text.substr(start, pos - start), value);
     return value;
 }
 
@@ -444,10 +427,15 @@ int CFormula::Read(platform::ByteReader &r) {
                 return 0;
         }
     }
-    // With at most one parent each, a node not reached from the root lies on
-    // a loop or in a detached piece: both are damage.
+    // With at most one parent each, a node reached from no parentless node
+    // lies on a loop, which is damage. Parentless nodes besides the root are
+    // sound: the parser leaves one behind when a second operand replaces a
+    // group (the text "(1)(2)"), and nothing walks the tree from them.
     if (count > 0) {
-        std::vector<int32_t> pending{0};
+        std::vector<int32_t> pending;
+        for (int32_t i = 0; i < count; ++i)
+            if (parents[size_t(i)] == 0)
+                pending.push_back(i);
         size_t reached = 0;
         while (!pending.empty()) {
             const FormulaNode &node = nodes[size_t(pending.back())];

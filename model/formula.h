@@ -72,7 +72,7 @@ public:
     int Write(platform::ByteWriter &w) const;
     // Empties the formula first; 0 on a short read or a node tree that is not
     // sound (unknown operator or kind, a sub-node index out of range, used
-    // twice, or a node not reached from the root). The formula is then empty.
+    // twice, or nodes that form a loop). The formula is then empty.
     int Read(platform::ByteReader &r);
 
     void CopyFrom(int32_t owner, const CFormula &other);

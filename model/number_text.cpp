@@ -154,41 +154,46 @@ void InsertThousandsSeparators(std::string &value) {
 void FormatDecimal(double value, std::string &text, int n) {
     text.clear();
     if (!std::isfinite(value)) {
-        text = "0";
+        text.push_back('0');
         return;
     }
     n = std::clamp(n, 0, 15);
-    const bool negative = value < 0;
-    const double half = 5.0 / kPow10[n + 1];
-    const double v = negative ? value - half : value + half;
-    double whole = std::trunc(v);
-    const double scale = kPow10[n];
-    // frac < 1, so the product stays below 10^15 and fits an int64.
-    int64_t fraction = static_cast<int64_t>(std::fabs(v - whole) * scale);
-    if (fraction >= static_cast<int64_t>(scale)) {
-        // Rounding of the product reached the next unit. A fraction exists
-        // only below 2^52, where whole ± 1 is exact.
-        fraction = 0;
-        whole += negative ? -1.0 : 1.0;
-    }
-    if (negative && (whole != 0 || fraction != 0))
-        text.push_back('-');
-    char buf[400];
-    const double magnitude = std::fabs(whole);
+    const double magnitude = std::fabs(value);
+    char buf[512];
     std::to_chars_result r;
-    if (magnitude < 9223372036854775808.0) // 2^63
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(magnitude));
-    else // an integer already; write every digit rather than overflow
+    if (magnitude >= 9007199254740992.0) // 2^53: an integer already; write every digit
         r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
-    text.append(buf, r.ptr);
-    if (fraction == 0)
-        return;
-    std::string digits(static_cast<size_t>(n), '0');
-    for (int i = n - 1; i >= 0 && fraction > 0; --i, fraction /= 10)
-        digits[static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    text.push_back('.');
+    else // the shortest text that reads back as this double, as the amount was typed or computed
+        r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
+    // Round that decimal text half away from zero at the n-th decimal. Done on
+    // the digits themselves: rescaling the binary value would turn an exact
+    // half such as 7.375 into 7.3749... and cut it the wrong way.
+    const std::string_view written(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t point = std::min(written.find('.'), written.size());
+    const std::string_view decimals = point < written.size() ? written.substr(point + 1) : std::string_view();
+    std::string digits(written.substr(0, point)); // integer digits, then n decimals
+    digits.append(decimals.substr(0, static_cast<size_t>(n)));
+    digits.append(static_cast<size_t>(n) - std::min(decimals.size(), static_cast<size_t>(n)), '0');
+    if (decimals.size() > static_cast<size_t>(n) && decimals[static_cast<size_t>(n)] >= '5') {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    std::string fraction = digits.substr(digits.size() - static_cast<size_t>(n));
+    digits.resize(digits.size() - static_cast<size_t>(n));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (value < 0 && (digits != "0" || !fraction.empty()))
+        text.push_back('-');
     text += digits;
+    if (!fraction.empty()) {
+        text.push_back('.');
+        text += fraction;
+    }
 }
 
 void ParseDouble(std::string_view text, double &result) {

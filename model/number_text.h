@@ -21,7 +21,8 @@ void StripNumberMarks(std::string &value, int yenMode, int commaMode);
 // Text whose integer part is not all digits is left as it is.
 void InsertThousandsSeparators(std::string &value);
 
-// Writes value rounded half away from zero at the n-th decimal, with
+// Writes value rounded half away from zero at the n-th decimal (of the
+// shortest decimal text that reads back as the value, so 1.15 is a half), with
 // trailing zeros (and a bare point) dropped and no '-' on a zero result.
 // n is taken within 0..15. NaN and infinity are written as "0"; integer
 // parts beyond 64 bits are written with all their digits.

@@ -2,6 +2,7 @@
 
 #include "platform/sjis.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -34,6 +35,11 @@ size_t TailStart(std::string_view text, size_t count) {
 // The character at pos (one or two bytes).
 std::string_view CharAt(std::string_view text, size_t pos) { return text.substr(pos, platform::SjisCharLen(text, pos)); }
 
+// No template field counts more cells than a 16-bit count holds; a digit
+// count above that comes from a damaged file and must not make a line of
+// billions of blanks.
+constexpr int kMaxDigitCells = 32767;
+
 int RoundedCellStart(int extent, int k, int n) { return static_cast<int>(static_cast<double>(extent) * k / n + 0.5); }
 
 } // namespace
@@ -50,7 +56,7 @@ int GetNextLine(CTextDevice &dc, int start, const std::string &text, std::string
     size_t p = begin;
 
     if (attr.wLayout & ATTR_LAYOUT_DIGITS) {
-        const int digits = attr.nDigits;
+        const int digits = std::min(attr.nDigits, kMaxDigitCells);
         if (digits <= 0)
             return -1;
         size_t taken = 0;

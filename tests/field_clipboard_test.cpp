@@ -1,6 +1,7 @@
 // The field clipboard: what a copy holds, where a paste lands, the 999-field
 // limit, formulas and values that travel with the fields.
 #include "model/field_clipboard.h"
+#include "model/auto_field.h"
 #include "model/formula.h"
 #include "model/template_access.h"
 #include "platform/sjis.h"
@@ -176,6 +177,33 @@ TEST_F(FieldClipboardTest, DigitBoxCellsMoveWithThePastedField) {
     EXPECT_EQ(FindFieldByNumber(3, source.tmpl)->attr.nCells, 3);
     EXPECT_EQ(cellOffsets(1), original); // the copied field itself stays
     EXPECT_EQ(FindFieldByNumber(1, source.tmpl)->pCells->pNext->rc.left, 100);
+}
+
+// Automatic field creation finds a table field by the frame it was cut
+// from: a pasted copy must be found where it was pasted, not in its
+// original's box, and a field without a frame must not gain one.
+TEST_F(FieldClipboardTest, TableFrameMovesWithThePastedField) {
+    source.AddField(RECT{200, 200, 300, 240});
+    CField *table = FindFieldByNumber(1, source.tmpl);
+    table->wFlags |= FLD_TABLE;
+    table->rcFrame = RECT{150, 150, 400, 500};
+    source.AddField(RECT{600, 100, 700, 150});
+    Copy({1, 2});
+
+    Paste(source);
+    EXPECT_EQ(FindFieldByNumber(3, source.tmpl)->rcFrame, (RECT{209, 209, 459, 559}));
+    EXPECT_EQ(FindFieldByNumber(4, source.tmpl)->rcFrame, RECT{});
+
+    Paste(source, RECT{3000, 3000, 4000, 4000}); // re-homed
+    const CField *pasted = FindFieldByNumber(5, source.tmpl);
+    EXPECT_EQ(pasted->rcField.left, 3000);
+    EXPECT_EQ(pasted->rcFrame, (RECT{2950, 3050, 3200, 3400}));
+    EXPECT_EQ(FindFieldByNumber(6, source.tmpl)->rcFrame, RECT{});
+    CField *found = nullptr;
+    int16_t index = -1;
+    EXPECT_EQ(FindCellField(&source.tmpl, RECT{2940, 3040, 3210, 3410}, &found, &index), 1);
+    EXPECT_EQ(found, pasted);
+    EXPECT_EQ(table->rcFrame, (RECT{150, 150, 400, 500})); // the copied field stays
 }
 
 TEST_F(FieldClipboardTest, CopyHoldsTheFieldsInInputOrderUnderTemporaryNumbers) {

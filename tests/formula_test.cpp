@@ -1,4 +1,5 @@
 #include "attr_test_support.h"
+#include "model/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,17 @@ TEST(FormulaTest, ValuesAndPrecedence) {
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(Eval(c.text), c.value) << c.text;
+}
+
+// Number literals take the value the program's own decimal reader gives
+// (digit by digit, then one division), so a formula and a field holding the
+// same text agree to the last bit.
+TEST(FormulaTest, NumbersReadAsParseDoubleReadsThem) {
+    for (const char *text : {"2812705196.3031796", "883548494.8089600891", "1.5.7", "3.", "0.25"}) {
+        double expected = -1;
+        ParseDouble(text, expected);
+        EXPECT_EQ(Eval(text), expected) << text;
+    }
 }
 
 TEST(FormulaTest, NumbersBeyondADouble) {
@@ -202,6 +214,23 @@ TEST(FormulaTest, NodesInFileForm) {
     EXPECT_EQ(Written(back), b);
 }
 
+// Two operands in a row replace the first: a group replaced that way stays in
+// the node list, unreached from the root. Such a formula is what the parser
+// makes from the user's text, so it must be read back from the file.
+TEST(FormulaTest, NodesLeftBehindByTheParserReadBack) {
+    for (const char *text : {"(1)(2)(3)", "2*(3)(4)+1", "<1>(<2>)"}) {
+        CFormula f;
+        f.Parse(4, text);
+        const std::vector<uint8_t> b = Written(f);
+        CFormula back;
+        platform::ByteReader r(b);
+        ASSERT_EQ(back.Read(r), 1) << text;
+        EXPECT_EQ(Written(back), b) << text;
+        EXPECT_EQ(back.Evaluate(nullptr), f.Evaluate(nullptr)) << text;
+        EXPECT_EQ(FormulaText(back), FormulaText(f)) << text;
+    }
+}
+
 // Node tables a damaged or hostile file may hold. Each must be refused.
 TEST(FormulaTest, UnsoundNodeTablesAreRefused) {
     auto node = [](int16_t op, int16_t lk, int32_t lr, int16_t rk, int32_t rr) {
@@ -225,7 +254,7 @@ TEST(FormulaTest, UnsoundNodeTablesAreRefused) {
         {"used twice", {node(FOP_ADD, FOPND_NODE, 1, FOPND_GROUP, 1), leaf}},
         {"detached loop",
          {leaf, node(FOP_LEFT, FOPND_NODE, 2, FOPND_NONE, 0), node(FOP_LEFT, FOPND_NODE, 1, FOPND_NONE, 0)}},
-        {"unreached node", {leaf, leaf}},
+        {"node its own child", {leaf, node(FOP_LEFT, FOPND_NODE, 1, FOPND_NONE, 0)}},
     };
     for (const auto &c : cases) {
         platform::ByteWriter w;

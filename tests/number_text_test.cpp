@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -161,11 +162,43 @@ TEST(FormatDecimal, RoundsHalfAwayFromZeroAndDropsTrailingZeros) {
         {0.00004, 4, "0"},
         {1e15 + 0.5, 0, "1000000000000001"},
         {4503599627370495.5, 1, "4503599627370495.5"}, // 2^52 - 0.5
+        // Halves held exactly by a double must round up, whatever the
+        // integer part: the fraction alone is never rescaled and cut.
+        {7.375, 2, "7.38"},
+        {1024.75, 1, "1024.8"},
+        {1999.75, 1, "1999.8"},
+        {-1999.75, 1, "-1999.8"},
+        // Typed halves round as written, as 2.345 does.
+        {1.15, 1, "1.2"},
+        {144.225, 2, "144.23"},
+        {0.07145, 4, "0.0715"},
     };
     for (const auto &c : cases) {
         std::string text = "junk";
         FormatDecimal(c.value, text, c.n);
         EXPECT_EQ(text, c.expected) << c.value << " n=" << c.n;
+    }
+}
+
+// Every amount with one decimal more than is kept rounds like the same
+// amount counted in whole units of that last decimal.
+TEST(FormatDecimal, AgreesWithIntegerRoundingOfEveryShortAmount) {
+    for (int n = 0; n <= 4; ++n) {
+        const int64_t unitsPerOne = static_cast<int64_t>(std::pow(10, n));
+        for (int64_t k = -30000; k <= 30000; ++k) {
+            const int64_t kept = (std::llabs(k) + 5) / 10; // half away from zero, in 10^-n
+            std::string expected = (k < 0 && kept != 0 ? "-" : "") + std::to_string(kept / unitsPerOne);
+            if (n > 0) {
+                std::string fraction = std::to_string(kept % unitsPerOne);
+                fraction.insert(0, static_cast<size_t>(n) - fraction.size(), '0');
+                fraction.erase(fraction.find_last_not_of('0') + 1);
+                if (!fraction.empty())
+                    expected += "." + fraction;
+            }
+            std::string text;
+            FormatDecimal(static_cast<double>(k) / std::pow(10, n + 1), text, n);
+            ASSERT_EQ(text, expected) << k << "e-" << n + 1 << " n=" << n;
+        }
     }
 }
 

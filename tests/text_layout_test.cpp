@@ -95,6 +95,20 @@ TEST(GetNextLine, DigitFieldsTakeDigitsAndPad) {
         EXPECT_EQ(AllLines(c.text, c.attr), c.expected) << c.name;
 }
 
+TEST(GetNextLine, DamagedDigitCountDoesNotPadWithoutEnd) {
+    // A damaged attribute file may hold any digit count; no template field
+    // has more cells than a 16-bit count, so no line is padded beyond that.
+    FixedDevice dc;
+    std::string line;
+    EXPECT_EQ(GetNextLine(dc, 0, "12", line, 0, Attr(ATTR_LAYOUT_DIGITS, INT32_MAX, 2)), -1);
+    EXPECT_EQ(line.size(), 32767u);
+    EXPECT_EQ(line.substr(line.size() - 2), "12");
+    // Counts within that range pad as given.
+    EXPECT_EQ(GetNextLine(dc, 0, "12", line, 0, Attr(ATTR_LAYOUT_DIGITS, 32767, 0)), -1);
+    EXPECT_EQ(line.size(), 32767u);
+    EXPECT_EQ(line.substr(0, 3), "12 ");
+}
+
 TEST(GetNextLine, MeasuredBreaksAndBreakPairs) {
     const FieldAttrRec multi = Attr(ATTR_LAYOUT_MULTILINE | ATTR_LAYOUT_LINECOUNT, 0);
     // 10 units a character: the line ends before the extent reaches 35.

@@ -1,5 +1,6 @@
 // The drawing toolkit shared by screen and paper: units, fonts, the
 // Shift-JIS boundary, vertical writing, figure marks and fitted images.
+#include "platform/logfont.h"
 #include "platform/sjis.h"
 #include "view/field_figures.h"
 #include "view/field_fonts.h"
@@ -50,7 +51,7 @@ TEST(Units, ConversionsRoundOnce) {
     EXPECT_EQ(units::TwipsToPixels(1440, 300), 300);
     EXPECT_EQ(units::TenthMmToPixels(10, 300), 12);  // 11.81
     EXPECT_EQ(units::DeviceToTwips(150, 600), 360);
-    EXPECT_EQ(units::PointsToStoredHeight(9), -12);
+    EXPECT_EQ(PointsToLogFontHeight(9), -12);
     EXPECT_EQ(units::ScalePercent(120, 1441), 1729);
 }
 
@@ -208,6 +209,33 @@ TEST(VerticalText, LongVowelAndHalfWidthTurnSmallMarksMoveUpRight) {
     ASSERT_FALSE(s.isNull());
     EXPECT_GT(s.center().x(), 200 - cell.em / 2);
     EXPECT_LT(s.center().y(), 100 + cell.em / 2);
+}
+
+TEST(VerticalText, SmallKanaSitUpperRightNotMerelyRight) {
+    // Horizontal writing sets small kana low in the cell; a vertical column
+    // needs them high and to the right, or っ reads as つ.
+    for (const char *face : {"ＭＳ ゴシック", "ＭＳ 明朝"}) {
+        QFont font = MakeFieldFont(FieldFontDesc{Sjis(face), -200});
+        QFontMetricsF fm(font);
+        const CellMetrics cell = CellMetricsOf(font, fm);
+        for (char16_t c : {u'っ', u'ゃ', u'ァ', u'ョ'}) {
+            QImage img = Canvas();
+            {
+                QPainter p(&img);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                DrawVerticalText(p, fm, cell, 300, 100, QString(QChar(c)));
+            }
+            // The cell is 100..300 both ways.
+            const QRect ink = InkBox(img);
+            ASSERT_FALSE(ink.isNull()) << face;
+            const QPointF centre = QRectF(ink).center();
+            EXPECT_GT(centre.x(), 200 + 0.05 * cell.em) << face << " U+" << std::hex << unsigned(c);
+            EXPECT_LT(centre.y(), 200 - 0.05 * cell.em) << face << " U+" << std::hex << unsigned(c);
+            EXPECT_GE(ink.top(), 100) << face;
+            EXPECT_LE(ink.right(), 300) << face;
+        }
+    }
 }
 
 TEST(Figures, BoxIsAFrameOrAFilledRectangle) {

@@ -453,7 +453,9 @@ void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
         return;
     dc.SetMapModeTwips();
     const PrintSettings &s = g_printSettings;
-    const int dpi = g_pPrintPict->nDpi > 0 ? g_pPrintPict->nDpi : s.nImageDpi;
+    // The form's one resolution places the fields too; using it here keeps the
+    // background under them even if the print image says otherwise.
+    const int dpi = s.nImageDpi > 0 ? s.nImageDpi : g_pPrintPict->nDpi;
     if (dpi <= 0)
         return;
     const bool preview = info.m_bPreview || dc.IsPreview();

@@ -42,10 +42,6 @@ inline int MicrometresToPixels(int um, int dpi, double scale = 1.0) {
 // Points to twips (20 each).
 constexpr int PointsToTwips(int pt) { return pt * 20; }
 
-// A font height as the files store it: the character height of a point size
-// in pixels of a 96-dpi screen, negative, whatever the real screen is.
-inline int32_t PointsToStoredHeight(int pt) { return -Trunc(pt * 96.0 / 72.0 + 0.5); }
-
 // Device pixels at dpi to twips, rounded to the nearest unit (a size: the
 // magnitude is converted and the sign kept).
 inline int DeviceToTwips(int px, double dpi) {

@@ -100,11 +100,11 @@ void DrawVerticalText(QPainter &painter, const QFontMetricsF &fm, const CellMetr
             double baseline = y + ascent;
             if (form == VerticalForm::UpperRight) {
                 // Commas and full stops sit low left in horizontal writing;
-                // small kana slightly low. Vertical writing puts both at the
-                // upper right.
-                const double shift = IsCommaOrStop(ch.unicode()) ? 0.58 : 0.12;
-                x += thickness * shift;
-                baseline -= thickness * shift;
+                // small kana low in the middle. Vertical writing puts both at
+                // the upper right: small kana go up as far as they sat low.
+                const bool mark = IsCommaOrStop(ch.unicode());
+                x += thickness * (mark ? 0.58 : 0.12);
+                baseline -= thickness * (mark ? 0.58 : 0.22);
             }
             painter.drawText(QPointF(x, baseline), s);
         }
