@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -42,7 +43,10 @@ struct Groups {
 };
 
 // The gap between two cells of a row holds a broken vertical line: at least
-// two ink pieces whose horizontal centres lie within `tol` of the first's.
+// two ink pieces whose horizontal centres lie within `tol` of the first's,
+// leaving at least a quarter of the gap's height white between them. A ruled
+// line that only lost a few pixels in the scan is mostly ink and still
+// separates the cells.
 bool GapHoldsBrokenLine(HGLOBAL hBits, int bytesPerRow, int height, int dpi, RECT gap, int tol) {
     if (gap.top > gap.bottom)
         std::swap(gap.top, gap.bottom);
@@ -53,13 +57,22 @@ bool GapHoldsBrokenLine(HGLOBAL hBits, int bytesPerRow, int height, int dpi, REC
         sort_outline_by_x(pieces);
         std::vector<OutLine *> nodes = RingNodes(pieces);
         const long long firstCentre = ((long long)nodes[0]->rc.left + nodes[0]->rc.right) / 2;
-        int count = 1;
+        std::vector<std::pair<LONG, LONG>> spans{{nodes[0]->rc.top, nodes[0]->rc.bottom}};
         for (size_t i = 1; i < nodes.size(); ++i) {
             const long long centre = ((long long)nodes[i]->rc.left + nodes[i]->rc.right) / 2;
             if (std::llabs(centre - firstCentre) < tol)
-                ++count;
+                spans.emplace_back(nodes[i]->rc.top, nodes[i]->rc.bottom);
         }
-        broken = count >= 2;
+        // Rows of the gap the counted pieces cover.
+        std::sort(spans.begin(), spans.end());
+        long long covered = 0, end = LLONG_MIN;
+        for (const auto &[top, bottom] : spans) {
+            const long long from = std::max<long long>(top, end + 1);
+            if (bottom >= from)
+                covered += bottom - from + 1;
+            end = std::max<long long>(end, bottom);
+        }
+        broken = spans.size() >= 2 && covered * 4 <= RectHeight(gap) * 3;
     }
     FreeRing(&pieces);
     return broken;

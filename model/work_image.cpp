@@ -186,6 +186,10 @@ HGLOBAL ReadBmp(QFile &file, HGLOBAL *phBits, bool *pFileError) {
 
     const LONG width = info.biWidth;
     info.biSize = 40;
+    // A 1-bit image has two colours whatever the file claims; another count
+    // would size the palette wrongly when the image is written back.
+    if (info.biClrUsed != 0)
+        info.biClrUsed = 2;
     WorkBlocks blocks;
     size_t rowBytes = 0;
     if (!AllocateWorkImage(blocks, info, rowBytes))

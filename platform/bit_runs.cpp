@@ -33,6 +33,11 @@ struct Run {
     int s, e, label;
 };
 
+// A white run kept for the row spans of its component.
+struct RowRun {
+    int y, s, e, label;
+};
+
 class UnionFind {
 public:
     int add() {
@@ -276,9 +281,51 @@ void Dilate(BitPlane &plane, int radius, std::vector<uint64_t> &ring) {
     DilateUpTo<kMaxDilation>(plane, std::min(radius, kMaxDilation), ring);
 }
 
+namespace {
+
+// For each component, the first and last row whose span (leftmost to
+// rightmost pixel of the component in that row) is at least half the
+// component's width. Runs come in row order.
+void FullRows(const std::vector<RowRun> &runs, Labeller &own, const std::vector<int> &ownIndex,
+              Components &comps) {
+    const size_t n = comps.boxes.size();
+    comps.fullTop.assign(n, -1);
+    comps.fullBottom.assign(n, -1);
+    std::vector<int> compOf(own.sets.size(), -1);
+    for (size_t i = 0; i < compOf.size(); ++i)
+        compOf[i] = ownIndex[size_t(own.sets.find(int(i)))];
+    std::vector<int> rowY(n, -1), rowMin(n, 0), rowMax(n, 0);
+    auto flush = [&](size_t c) {
+        if (rowY[c] < 0 || 2L * (rowMax[c] - rowMin[c] + 1) < long(comps.boxes[c].width()))
+            return;
+        if (comps.fullTop[c] < 0)
+            comps.fullTop[c] = rowY[c];
+        comps.fullBottom[c] = rowY[c];
+    };
+    for (const RowRun &r : runs) {
+        const size_t c = size_t(compOf[size_t(r.label)]);
+        if (rowY[c] != r.y) {
+            flush(c);
+            rowY[c] = r.y;
+            rowMin[c] = r.s;
+            rowMax[c] = r.e;
+        } else {
+            rowMin[c] = std::min(rowMin[c], r.s);
+            rowMax[c] = std::max(rowMax[c], r.e);
+        }
+    }
+    for (size_t c = 0; c < n; ++c)
+        flush(c);
+}
+
+} // namespace
+
 Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
     Labeller ink, white;
     std::vector<Run> prevInk, curInk, prevWhite, curWhite;
+    // Reused between calls: a page holds hundreds of thousands of runs.
+    thread_local std::vector<RowRun> whiteRuns;
+    whiteRuns.clear();
     for (int y = 0; y < plane.height; ++y) {
         const uint64_t *row = plane.row(y);
         curInk.clear();
@@ -301,8 +348,11 @@ Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
         // Ink first: its new components look up the white row above, which
         // is labelled; then white, which looks up the ink row above.
         ink.connect(curInk, prevInk, withWhite ? &prevWhite : nullptr, y, 1);
-        if (withWhite)
+        if (withWhite) {
             white.connect(curWhite, prevWhite, &prevInk, y, 0);
+            for (const Run &r : curWhite)
+                whiteRuns.push_back(RowRun{y, r.s, r.e, r.label});
+        }
         prevInk.swap(curInk);
         prevWhite.swap(curWhite);
     }
@@ -320,8 +370,10 @@ Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
         }
     };
     outsideOf(ink, inkIndex, white, whiteIndex, result.ink);
-    if (withWhite)
+    if (withWhite) {
         outsideOf(white, whiteIndex, ink, inkIndex, result.white);
+        FullRows(whiteRuns, white, whiteIndex, result.white);
+    }
     return result;
 }
 

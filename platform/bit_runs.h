@@ -46,6 +46,10 @@ struct Box {
 struct Components {
     std::vector<Box> boxes;
     std::vector<int> outside;
+    // White components only: the first and last row in which the component
+    // spans at least half its width (-1 when no row does). On a skewed page
+    // the rows outside them are the slanted corners of a cell.
+    std::vector<int> fullTop, fullBottom;
 };
 
 struct Labelling {

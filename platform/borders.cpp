@@ -15,9 +15,11 @@
 // reach the edge of the area is a hole of the ink component around it:
 //  - an outer border is an ink component with at least one hole of cell size
 //    (1.5 mm both ways), reported as that component's bounding box;
-//  - an inner cell is such a hole, reported as its bounding box grown back by
-//    the thickening, unless other cells lie inside it and cover a quarter of
-//    it or more: then it is the ring around a nested table or box, not a cell.
+//  - an inner cell is such a hole, reported as its bounding box (from its
+//    first to its last row spanning half its width, which leaves out the
+//    slanted corners of a skewed cell) grown back by the thickening, unless
+//    other cells lie inside it and cover a quarter of it or more: then it is
+//    the ring around a nested table or box, not a cell.
 // Text inside a cell is ink lying in the hole and does not split it; holes of
 // characters are below cell size. The two lists come from one analysis,
 // which is kept for the next call on the same bits (checked byte for byte),
@@ -124,7 +126,14 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
         if (around < 0)
             continue;
         hasHole[size_t(around)] = 1;
-        const RECT rc = toImage(b, radius);
+        // Without the slanted corners of a skewed cell, so that the cells of
+        // neighbouring rows never overlap.
+        Box core = b;
+        if (lab.white.fullTop[i] >= 0) {
+            core.top = lab.white.fullTop[i];
+            core.bottom = lab.white.fullBottom[i];
+        }
+        const RECT rc = toImage(core, radius);
         holes.push_back(Hole{rc, (long long)(rc.right - rc.left + 1) * (rc.bottom - rc.top + 1), int(i)});
     }
 

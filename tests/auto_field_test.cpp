@@ -3,6 +3,7 @@
 // error codes with their messages and the limits.
 #include "analysis_fixture.h"
 
+#include "model/analysis_geometry.h"
 #include "model/outline_ring.h"
 #include "platform/byte_io.h"
 #include "platform/sjis.h"
@@ -565,6 +566,41 @@ TEST_P(AtResolution, SlightlySkewedCombStillGivesItsDigits) {
     CField *field = nullptr;
     ASSERT_EQ(a.createAt(a.innerRects()[3], &field), FIELD_CREATE_NEW);
     EXPECT_EQ(field->attr.nCells, 8);
+}
+
+TEST_P(AtResolution, ASkewedTableGivesAFieldOnEveryCell) {
+    // A scan turned by a degree: the cells of neighbouring rows must not
+    // overlap, or a field made on one row hides the cells of the next.
+    Form f = page();
+    f.setSkew(1.0, f.width() / 2, f.height() / 2);
+    f.table(f.mm(10), f.mm(10), {f.mm(30), f.mm(30), f.mm(30)}, {f.mm(6), f.mm(6), f.mm(6)});
+    AnalysedForm a(f);
+    a.analyse();
+    const std::vector<RECT> cells = a.innerRects();
+    ASSERT_EQ(cells.size(), 9u);
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t j = i + 1; j < cells.size(); ++j)
+            EXPECT_FALSE(analysis::RectsIntersect(cells[i], cells[j])) << i << " " << j;
+    EXPECT_EQ(a.createOnAllCells(), 9);
+    for (CField *field : a.fields())
+        EXPECT_EQ(field->wFlags, FLD_TABLE);
+}
+
+TEST_P(AtResolution, ACombWithABrokenSeparatorStillGivesItsDigits) {
+    // Scans lose pixels of thin lines; a separator broken that way is still
+    // a separator, not a dotted line joining two boxes.
+    Form f = page();
+    const auto comb = f.comb(f.mm(10), f.mm(10), f.mm(5), f.mm(7), 8);
+    const RECT c = comb.cells[3];
+    const int y = (c.top + c.bottom) / 2;
+    f.fill(Rect(c.right + 1, y, c.right + f.mm(1), y + std::max(1, f.mm(0.3)) - 1), false);
+    AnalysedForm a(f);
+    a.analyse();
+    ASSERT_EQ(count_outline(a.inner), 8);
+    CField *field = nullptr;
+    ASSERT_EQ(a.createAt(comb.cells[0], &field), FIELD_CREATE_NEW);
+    EXPECT_EQ(field->attr.nCells, 8);
+    EXPECT_EQ(field->wFlags, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, AtResolution, ::testing::Values(200, 300, 400, 600));

@@ -110,6 +110,14 @@ TEST_P(OrdinaryForms, FindEveryBoxAndEveryCell) {
                 EXPECT_TRUE(Contains(f.inner, cell)) << c.name;
             }
         }
+    // Cells are white rectangles: neighbours never overlap, skewed or not, so
+    // a field made on one cell never covers the next row's.
+    for (size_t i = 0; i < f.inner.size(); ++i)
+        for (size_t j = i + 1; j < f.inner.size(); ++j) {
+            const RECT &a = f.inner[i], &b = f.inner[j];
+            EXPECT_FALSE(a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom)
+                << c.name << " " << a.left << "," << a.top << " / " << b.left << "," << b.top;
+        }
     // One outer border per closed drawing: the box, the table, and the comb
     // (one piece, or one per box when drawn apart).
     EXPECT_GE(int(f.outer.size()), 3) << c.name;

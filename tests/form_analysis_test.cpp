@@ -279,6 +279,21 @@ TEST(MergeBoxRows, KeepsCellsApartWhenTheGapHoldsNoBrokenLine) {
     }
 }
 
+TEST(MergeBoxRows, ASolidLineWithAScanDropoutStillSeparates) {
+    // A ruled line that lost a few pixels in the scan is two pieces one above
+    // the other, but mostly ink: not a dotted line.
+    for (int dropout : {1, 4, 10}) {
+        Form f(1000, 400, 300);
+        const RECT a = Rect(100, 100, 241, 195), b = Rect(246, 100, 387, 195);
+        f.vline(242, 98, 197, {3});
+        f.fill(Rect(242, 150, 244, 150 + dropout - 1), false);
+        synthetic::GlobalImage img(f);
+        RingGuard ring{Ring({a, b})};
+        MergeBoxRows(&ring.head, img.handle(), f.bytesPerRow(), f.height(), 300);
+        EXPECT_EQ(count_outline(ring.head), 2) << dropout;
+    }
+}
+
 TEST(MergeBoxRows, RefusesAResolutionOfZero) {
     Form f(600, 300, 300);
     f.vline(242, 104, 190, {2, 5, 5});

@@ -247,6 +247,27 @@ TEST(WorkImage, JoinedRowsReadBackTheSame) {
     EXPECT_TRUE(imagetest::SamePixels(a.picture(), b.picture()));
 }
 
+
+TEST(WorkImage, AnAbsurdColourCountInTheFileStillWritesBack) {
+    // A 1-bit file may claim any number of used colours; the working image
+    // made from it must still be written as a two-entry BMP.
+    testsupport::TempDir dir;
+    const Form f = Marked(40, 30);
+    for (uint32_t used : {1u, 3u, 0x40000000u, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> bytes = imagetest::MakeBmp(f, BmpSpec{});
+        platform::StoreU32(bytes.data() + 14 + 32, used);
+        Loaded a;
+        ASSERT_TRUE(ReadBytes(bytes, a)) << used;
+        {
+            QFile out(QString::fromStdString(dir.file("joined.tmp")));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            EXPECT_EQ(JoinDibRows(a.header, a.bits, out), 1) << used;
+        }
+        Loaded b;
+        ASSERT_TRUE(ReadFile(dir.file("joined.tmp"), b)) << used;
+        EXPECT_TRUE(imagetest::SamePixels(a.picture(), b.picture())) << used;
+    }
+}
 TEST(WorkImage, WriteDibFileChecksTheBlock) {
     testsupport::TempDir dir;
     QFile out(QString::fromStdString(dir.file("w.bmp")));
