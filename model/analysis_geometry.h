@@ -53,14 +53,7 @@ inline RECT UnionRect(const RECT &a, const RECT &b) {
     u.bottom = std::max(a.bottom, b.bottom);
     return u;
 }
-inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) {
-    RECT r;
-    r.left = left;
-    r.top = top;
-    r.right = right;
-    r.bottom = bottom;
-    return r;
-}
+inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) { return RECT{left, top, right, bottom}; }
 
 // The rectangle lies wholly on the image: no negative edge, nothing on or
 // past the right (bytes per row x 8) or bottom (height) edge, not inverted.

@@ -40,7 +40,7 @@ std::vector<size_t> OrderRows(OutLine *list, std::vector<OutLine *> &nodes) {
         std::stable_sort(nodes.begin() + long(start), nodes.begin() + long(end), ByLeft);
         start = end;
     }
-    RelinkRing(list, nodes);
+    relink_outline(list, nodes);
     return ends;
 }
 
@@ -178,7 +178,7 @@ int GroupCellsIntoRows(OutLine *list, int *rows, int *cellsPerRow) {
             std::vector<size_t> ends = RowEnds(nodes);
             if (ends.size() == 1) {
                 std::stable_sort(nodes.begin(), nodes.end(), ByLeft);
-                RelinkRing(list, nodes);
+                relink_outline(list, nodes);
                 nRows = 1;
                 nLast = int(nodes.size());
             } else {

@@ -203,7 +203,7 @@ void MergeBoxRows(OutLine **innerCells, HGLOBAL hBits, int bytesPerRow, int heig
     for (size_t i = 0; i < cells.size(); ++i)
         if (size_t(groups.find(int(i))) != i)
             free_outline_single(cells[i]);
-    RelinkRing(head, kept);
+    relink_outline(head, kept);
 }
 
 void SortOutlinesByArea(OutLine *head) {
@@ -212,7 +212,7 @@ void SortOutlinesByArea(OutLine *head) {
         return;
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](const OutLine *a, const OutLine *b) { return RectArea(a->rc) > RectArea(b->rc); });
-    RelinkRing(head, nodes);
+    relink_outline(head, nodes);
 }
 
 int FindReferenceRects(CTmpl *tmpl, OutLine **outerCells, int bytesPerRow, int height, int dpi) {

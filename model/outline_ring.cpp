@@ -15,19 +15,6 @@ std::vector<OutLine *> RingNodes(OutLine *head) {
     return nodes;
 }
 
-void RelinkRing(OutLine *head, const std::vector<OutLine *> &order) {
-    if (!head)
-        return;
-    OutLine *prev = head;
-    for (OutLine *n : order) {
-        prev->pNext = n;
-        n->pPrev = prev;
-        prev = n;
-    }
-    prev->pNext = head;
-    head->pPrev = prev;
-}
-
 void FreeRing(OutLine **head) {
     if (!head || !*head)
         return;

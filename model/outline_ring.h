@@ -9,10 +9,6 @@ namespace analysis {
 // The nodes of a ring in ring order (empty for a null or empty ring).
 std::vector<OutLine *> RingNodes(OutLine *head);
 
-// Re-links the ring's nodes in the given order (every node of the ring
-// exactly once).
-void RelinkRing(OutLine *head, const std::vector<OutLine *> &order);
-
 // Frees a whole ring and nulls the head.
 void FreeRing(OutLine **head);
 

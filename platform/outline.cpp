@@ -58,6 +58,19 @@ int count_outline(const OutLine *head) {
     return n;
 }
 
+void relink_outline(OutLine *head, const std::vector<OutLine *> &order) {
+    if (!head)
+        return;
+    OutLine *prev = head;
+    for (OutLine *n : order) {
+        prev->pNext = n;
+        n->pPrev = prev;
+        prev = n;
+    }
+    prev->pNext = head;
+    head->pPrev = prev;
+}
+
 namespace {
 template <typename Key> void sortRing(OutLine *head, Key key) {
     if (!head || head->pNext == head)
@@ -66,14 +79,7 @@ template <typename Key> void sortRing(OutLine *head, Key key) {
     for (OutLine *p = head->pNext; p != head; p = p->pNext)
         nodes.push_back(p);
     std::stable_sort(nodes.begin(), nodes.end(), [&](OutLine *a, OutLine *b) { return key(a) < key(b); });
-    OutLine *prev = head;
-    for (OutLine *n : nodes) {
-        prev->pNext = n;
-        n->pPrev = prev;
-        prev = n;
-    }
-    prev->pNext = head;
-    head->pPrev = prev;
+    relink_outline(head, nodes);
 }
 } // namespace
 

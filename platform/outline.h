@@ -6,6 +6,7 @@
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <vector>
 
 struct OutLine {
     OutLine *pPrev = nullptr;
@@ -26,6 +27,10 @@ void free_outline_single(OutLine *node);
 // with equal keys keep their order.
 void sort_outline_by_x(OutLine *head);
 void sort_outline_by_y(OutLine *head);
+
+// Re-links the ring in the given order; order holds every node of the ring
+// exactly once.
+void relink_outline(OutLine *head, const std::vector<OutLine *> &order);
 
 // Number of nodes in a ring (0 for a null or empty list).
 int count_outline(const OutLine *head);

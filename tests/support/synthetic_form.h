@@ -26,14 +26,7 @@
 namespace synthetic {
 
 // Inclusive rectangle helper: {left, top, right, bottom}.
-inline RECT Rect(int left, int top, int right, int bottom) {
-    RECT r;
-    r.left = left;
-    r.top = top;
-    r.right = right;
-    r.bottom = bottom;
-    return r;
-}
+inline RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
 inline int Width(const RECT &r) { return int(r.right - r.left + 1); }
 inline int Height(const RECT &r) { return int(r.bottom - r.top + 1); }
 
