@@ -78,7 +78,7 @@ bool ParsePageIndex(const uint8_t *indexArea, int32_t page, int32_t pageCount, P
         row.nCellOffset = r.i32();
         if (row.nRecord < 0 || row.nCells < 0 || row.nCells > kFreeIndexEmpty / int32_t(kCellEntrySize))
             return false;
-        if (i > 0 && row.nRecord != out.rows[0].nRecord + i)
+        if (i > 0 && int64_t(row.nRecord) != int64_t(out.rows[0].nRecord) + i)
             return false;
         if (size_t(row.nCellOffset) != cellsStart + kCellEntrySize * totalCells || row.nCellOffset < 0)
             return false;

@@ -586,6 +586,7 @@ TEST(RecordStoreFiles, DamagedAndCyclicFilesGiveCodes) {
         {"record count negative", [&](auto &b) { Patch32(b, 16, -3); }},
         {"text without its zero", [&](auto &b) { b[p0 + kIndexAreaSize + 5] = 'x'; }},
         {"row records not consecutive", [&](auto &b) { Patch32(b, firstRow + 20, 9); }},
+        {"first record at the integer limit", [&](auto &b) { Patch32(b, firstRow, INT32_MAX); }},
         {"chain back to the first page", [&](auto &b) { Patch32(b, PageAt(chain.back()) + 8, first); }},
         {"cycle between two later pages",
          [&](auto &b) {
