@@ -64,7 +64,9 @@ void readRect(ByteReader &in, RECT &rc) {
 // Into a cleared template: the pointer slots mean nothing in a file and the
 // list counts come with the lists, so every list stays empty here.
 void readHeader(ByteReader &in, CTmpl &t) {
-    in.bytes(t.szVersion, sizeof t.szVersion);
+    // Kept terminated even when the read fails later and the template is
+    // left as read so far.
+    in.fixedString(t.szVersion, sizeof t.szVersion);
     t.nDpi = in.i16();
     in.bytes(t.abOpaque, sizeof t.abOpaque);
     t.nFieldCount = in.i16();
@@ -230,7 +232,8 @@ bool readSections(ByteReader &in, CTmpl &t, const char *version) {
 // Loads the whole file: 0, or the error code after its messages. A
 // file too large to be a template counts as unreadable.
 int16_t loadFile(const std::string &path, std::vector<uint8_t> &bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO of that name must not hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     bool regular = false;
     if (fd >= 0) {
         struct stat st;

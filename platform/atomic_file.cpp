@@ -137,7 +137,9 @@ bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
 
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, size_t maxSize) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or device given as the file cannot hang
+    // the open; it is refused below as not a regular file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;

@@ -49,7 +49,8 @@ inline bool WriteFileAtomic(const std::string &path, const std::vector<uint8_t> 
     return WriteFileAtomic(path, buf.data(), buf.size());
 }
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole regular file; false when it cannot be opened or read, is
+// larger than maxSize, or is no regular file (a folder, FIFO or device).
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, size_t maxSize = size_t(1) << 31);
 
 // Test hook: every AtomicFile write fails once this many bytes in total have

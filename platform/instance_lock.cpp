@@ -98,6 +98,11 @@ StartFileLock::Result StartFileLock::lock(const std::string &path) {
                     continue; // someone else created it just now: open theirs
                 return Result::CreateFailed;
             }
+            // Every user of the folder must be able to open the file to test
+            // its lock: after a crash the next user takes it over instead of
+            // being turned away for good by a file it may not open. It holds
+            // no data, so the open mode gives nothing away.
+            ::fchmod(fd, 0666);
         }
         if (!tryExclusiveRecordLock(fd)) {
             int err = errno;

@@ -36,6 +36,22 @@ TEST(StartFileLock, CreatesHoldsAndDeletesTheFile) {
     EXPECT_FALSE(lock.held());
 }
 
+// Whatever the creator's umask, another user of the folder can open the file
+// to test its lock, and so take it over after a crash.
+TEST(StartFileLock, NewFileCanBeOpenedByEveryUserOfTheFolder) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("vlf_ex_fg.tmp");
+    mode_t old = ::umask(077);
+    StartFileLock lock;
+    StartFileLock::Result result = lock.lock(path);
+    ::umask(old);
+    ASSERT_EQ(result, StartFileLock::Result::Held);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    lock.unlockAndDelete();
+}
+
 TEST(StartFileLock, HeldFileIsInUseAndOnlyTheHolderDeletesIt) {
     testsupport::TempDir dir;
     const std::string path = dir.file("vlf_ex_fg.tmp");

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 #include "platform/byte_io.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/message_target.h"
 #include "platform/sjis.h"
@@ -137,6 +138,24 @@ TEST(MessageBox, DeferredBoxesAppearAfterRelease) {
     }
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.last(), QStringLiteral("後で"));
+}
+
+TEST(FileDialog, ScriptedAnswersAndTheRequestAsShown) {
+    EXPECT_EQ(GetOpenFileName(FileDialogRequest{}), std::nullopt); // nobody to ask: cancelled
+    testsupport::FileDialogRecorder dialogs;
+    dialogs.answer(QStringLiteral("/forms/a.vld"));
+    FileDialogRequest save;
+    save.caption = QStringLiteral("名前を付けて保存");
+    save.defaultSuffix = QStringLiteral("vld");
+    EXPECT_EQ(GetSaveFileName(save), std::optional<QString>(QStringLiteral("/forms/a.vld")));
+    FileDialogRequest open;
+    open.save = true; // the open call says what it is, whatever the caller filled in
+    EXPECT_EQ(GetOpenFileName(open), std::nullopt); // the script has run out
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_TRUE(dialogs.shown()[0].save);
+    EXPECT_EQ(dialogs.shown()[0].caption, save.caption);
+    EXPECT_EQ(dialogs.shown()[0].defaultSuffix, QStringLiteral("vld"));
+    EXPECT_FALSE(dialogs.shown()[1].save);
 }
 
 namespace {

@@ -263,11 +263,16 @@ TEST(SettingsFile, MissingFileGivesDefaultsSilentlyAndAnUnreadableOneSaysSo) {
         EXPECT_TRUE(boxes.texts().empty());
         expectSameSettings(s, heldThenDefaults());
     }
-    {
-        ASSERT_EQ(::mkdir(dir.file(kSettingsFileName).c_str(), 0700), 0); // there, but no file to read
+    // There, but no file to read: a folder, and a FIFO that would block an
+    // ordinary open at start-up for ever.
+    testsupport::TempDir other;
+    ASSERT_EQ(::mkdir(dir.file(kSettingsFileName).c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(other.file(kSettingsFileName).c_str(), 0600), 0);
+    for (const std::string &path : {dir.file(kSettingsFileName), other.file(kSettingsFileName)}) {
+        SCOPED_TRACE(path);
         CVorlanSettings s = heldBefore();
         testsupport::MessageBoxRecorder boxes;
-        LoadSettingsFile(dir.file(kSettingsFileName), s);
+        LoadSettingsFile(path, s);
         EXPECT_EQ(boxes.texts(), std::vector<QString>{kUnreadable});
         expectSameSettings(s, heldThenDefaults());
     }

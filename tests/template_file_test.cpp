@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using platform::ByteWriter;
@@ -540,6 +541,12 @@ TEST_F(TemplateFile, MissingOrUnopenableFileGivesOpenError) {
     boxes.clear();
     EXPECT_EQ(ReadTmplFile(tmpl.t, dir.path(), "4.03"), TMPL_ERR_OPEN); // a folder
     EXPECT_EQ(texts(), (std::vector<QString>{withPath("帳票定義ファイル(%s)がオープンできません!!", dir.path())}));
+    // A FIFO with no writer would block an ordinary open for ever.
+    boxes.clear();
+    std::string fifo = path("fifo.vlt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(OpenTmplFile(tmpl.t, fifo), TMPL_ERR_OPEN);
+    EXPECT_EQ(texts(), (std::vector<QString>{withPath("帳票定義ファイル(%s)がオープンできません!!", fifo)}));
 }
 
 TEST_F(TemplateFile, ReadTmplFileWithDpiReportsTheResolution) {
@@ -691,6 +698,19 @@ TEST_F(TemplateFile, FailedReadKeepsTheFieldsReadSoFar) {
     ASSERT_EQ(OpenTmplFile(tmpl.t, path()), TMPL_ERR_READ);
     EXPECT_EQ(fieldsOf(tmpl.t).size(), 3u);
     EXPECT_EQ(tmpl.t.nFieldCount, 3);
+}
+
+// The version slot of a damaged file may hold 14 bytes without a zero; the
+// template left behind by the failed read still holds a terminated string.
+TEST_F(TemplateFile, FailedReadLeavesATerminatedVersion) {
+    FileDesc desc = richFile();
+    desc.version = "4.03 and more";
+    std::vector<uint8_t> bytes = build(desc);
+    bytes[13] = 'X';
+    bytes.resize(TMPL_HEADER_SIZE + 2 * 16 + 10); // inside the first field
+    Template tmpl;
+    ASSERT_EQ(OpenTmplFile(tmpl.t, put(bytes)), TMPL_ERR_READ);
+    EXPECT_LT(strnlen(tmpl.t.szVersion, sizeof tmpl.t.szVersion), sizeof tmpl.t.szVersion);
 }
 
 TEST_F(TemplateFile, FailedWriteKeepsTheOldFile) {

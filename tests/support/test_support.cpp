@@ -32,6 +32,20 @@ std::vector<QString> MessageBoxRecorder::texts() const {
     return out;
 }
 
+FileDialogRecorder::FileDialogRecorder() {
+    platform::SetFileDialogPresenter([this](const platform::FileDialogRequest &req) {
+        m_shown.push_back(req);
+        std::optional<QString> path;
+        if (!m_answers.empty()) {
+            path = m_answers.front();
+            m_answers.pop_front();
+        }
+        return path;
+    });
+}
+
+FileDialogRecorder::~FileDialogRecorder() { platform::SetFileDialogPresenter({}); }
+
 FailWritesAfter::FailWritesAfter(long long bytes) { platform::SetWriteFailureAfter(bytes); }
 FailWritesAfter::~FailWritesAfter() { platform::SetWriteFailureAfter(-1); }
 

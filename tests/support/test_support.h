@@ -1,11 +1,13 @@
 #pragma once
 // Helpers every test may use.
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,21 @@ private:
     platform::MessageBoxPresenter m_previous;
     std::deque<int> m_answers;
     std::vector<platform::MessageBoxRequest> m_shown;
+};
+
+// Records every open or save dialog shown while it lives and answers from a
+// script: a path, or nullopt for a cancelled dialog (also once the script
+// has run out).
+class FileDialogRecorder {
+public:
+    FileDialogRecorder();
+    ~FileDialogRecorder();
+    void answer(std::optional<QString> path) { m_answers.push_back(std::move(path)); }
+    const std::vector<platform::FileDialogRequest> &shown() const { return m_shown; }
+
+private:
+    std::deque<std::optional<QString>> m_answers;
+    std::vector<platform::FileDialogRequest> m_shown;
 };
 
 // Makes every atomic write fail after n bytes while it lives.
