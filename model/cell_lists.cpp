@@ -50,7 +50,7 @@ class Collector {
 public:
     Collector(OutLine *cells, OutLine **out) : m_cells(RingNodes(cells)), m_taken(m_cells.size(), 0), m_out(out) {}
 
-    bool pickAtPoint(LONG x, LONG y) {
+    bool PickCellAtPoint(LONG x, LONG y) {
         size_t best = m_cells.size();
         for (size_t i = 0; i < m_cells.size(); ++i) {
             const RECT &c = m_cells[i]->rc;
@@ -61,13 +61,13 @@ public:
         }
         return best == m_cells.size() || take(best);
     }
-    bool pickOnHLine(LONG y, LONG left, LONG right) {
+    bool PickCellsOnHLine(LONG y, LONG left, LONG right) {
         return pickWhere([&](const RECT &c) { return c.top < y && y < c.bottom && c.left > left && c.right < right; });
     }
-    bool pickOnVLine(LONG x, LONG top, LONG bottom) {
+    bool PickCellsOnVLine(LONG x, LONG top, LONG bottom) {
         return pickWhere([&](const RECT &c) { return c.left < x && x < c.right && c.top > top && c.bottom < bottom; });
     }
-    bool pickInside(const RECT &r) {
+    bool PickCellsInside(const RECT &r) {
         return pickWhere([&](const RECT &c) { return RectStrictlyInside(c, r); });
     }
     std::vector<OutLine *> &copies() { return m_copies; }
@@ -99,11 +99,12 @@ int Collect(const RECT &r, OutLine *cells, OutLine **out, bool dropOverlaps) {
         return CELLS_ERR_MEMORY;
     try {
         Collector c(cells, out);
-        const bool ok = c.pickAtPoint(r.left, r.top) && c.pickAtPoint(r.left, r.bottom) &&
-                        c.pickAtPoint(r.right, r.top) && c.pickAtPoint(r.right, r.bottom) &&
-                        c.pickOnHLine(r.top, r.left, r.right) && c.pickOnHLine(r.bottom, r.left, r.right) &&
-                        c.pickOnVLine(r.left, r.top, r.bottom) && c.pickOnVLine(r.right, r.top, r.bottom) &&
-                        c.pickInside(r);
+        const bool ok = c.PickCellAtPoint(r.left, r.top) && c.PickCellAtPoint(r.left, r.bottom) &&
+                        c.PickCellAtPoint(r.right, r.top) && c.PickCellAtPoint(r.right, r.bottom) &&
+                        c.PickCellsOnHLine(r.top, r.left, r.right) &&
+                        c.PickCellsOnHLine(r.bottom, r.left, r.right) &&
+                        c.PickCellsOnVLine(r.left, r.top, r.bottom) &&
+                        c.PickCellsOnVLine(r.right, r.top, r.bottom) && c.PickCellsInside(r);
         if (!ok)
             return CELLS_ERR_MEMORY;
         std::vector<OutLine *> &copies = c.copies();

@@ -256,6 +256,10 @@ HGLOBAL ReadDibFile(QFile &file, HGLOBAL *phBits, bool *pFileError) {
                                                : ReadBmp(file, phBits, pFileError);
 }
 
+namespace {
+constexpr uint32_t kMaxDibColours = 0x7FFFFFFF / 4;
+} // namespace
+
 int DibNumColors(const void *header) {
     if (!header)
         return 0;
@@ -265,9 +269,11 @@ int DibNumColors(const void *header) {
     if (size == 12) {
         bits = platform::LoadU16(p + 10);
     } else {
+        // Capped so that the palette size in bytes stays an int; a count
+        // that large never fits a block and is refused by its users.
         const uint32_t used = platform::LoadU32(p + 32);
         if (used != 0)
-            return int(used);
+            return int(std::min<uint32_t>(used, kMaxDibColours));
         bits = platform::LoadU16(p + 14);
     }
     switch (bits) {

@@ -88,7 +88,8 @@ int WriteDibFile(HGLOBAL hDib, QFile &file, bool *pFileError = nullptr);
 // Writes a working image as a BMP file through WriteDibFile.
 int JoinDibRows(HGLOBAL hHeader, HGLOBAL hBits, QFile &file, bool *pFileError = nullptr);
 
-// Palette entries of a 40-byte info header or a 12-byte core header.
+// Palette entries of a 40-byte info header or a 12-byte core header; a
+// biClrUsed beyond 0x7FFFFFFF / 4 counts as that much.
 int DibNumColors(const void *header);
 // Palette bytes: entries x 4 (info header) or x 3 (core header).
 int DibPaletteSize(const void *header);

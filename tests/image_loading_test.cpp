@@ -2,6 +2,8 @@
 #include "image_test_support.h"
 #include "model/image_loading.h"
 #include "model/work_image.h"
+#include "platform/atomic_file.h"
+#include "platform/global_memory.h"
 #include "platform/rastio.h"
 #include "platform/temp_files.h"
 #include "support/test_support.h"
@@ -232,6 +234,28 @@ TEST_F(ImageLoading, DamagedFilesGiveTheirMessagesAndLeaveNoWorkFile) {
         EXPECT_TRUE(workFiles().isEmpty()) << c.name;
         EXPECT_EQ(bits, nullptr);
     }
+}
+
+TEST_F(ImageLoading, FailedLoadsAndSavesLeaveNoWorkFile) {
+    const std::string src = save(Marked(), "form.tif", PICT_FMT_TIFF, 300);
+    // The image cannot be loaded (its rows exceed what may be allocated).
+    const size_t cap = platform::GlobalAllocCap();
+    platform::SetGlobalAllocCap(100);
+    EXPECT_EQ(open(src), 0);
+    platform::SetGlobalAllocCap(cap);
+    EXPECT_EQ(boxes.texts(), std::vector<QString>{QString::fromUtf8(kMsgImageLoadError)});
+    EXPECT_TRUE(workFiles().isEmpty());
+    EXPECT_EQ(bits, nullptr);
+    // The work copy cannot be written: no message, nothing left behind.
+    boxes.clear();
+    platform::SetWriteFailureAfter(0);
+    EXPECT_EQ(open(src), 0);
+    platform::SetWriteFailureAfter(-1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(workFiles().isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(dir.file("Work"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(work.empty());
+    EXPECT_EQ(header, nullptr);
 }
 
 TEST_F(ImageLoading, NoWorkFolderNoWorkFile) {

@@ -293,6 +293,14 @@ TEST(WorkImage, WriteDibFileChecksTheBlock) {
     GlobalUnlock(h);
     EXPECT_EQ(WriteDibFile(h, out), 0);
     p = static_cast<uint8_t *>(GlobalLock(h));
+    info.biHeight = 10;
+    info.biClrUsed = 0x20000000; // a palette far beyond the block
+    std::memcpy(p, &info, 40);
+    GlobalUnlock(h);
+    EXPECT_EQ(WriteDibFile(h, out), 0);
+    info.biClrUsed = 0;
+    p = static_cast<uint8_t *>(GlobalLock(h));
+    std::memcpy(p, &info, 40);
     platform::StoreU32(p, 124);
     GlobalUnlock(h);
     EXPECT_EQ(WriteDibFile(h, out), 0);
@@ -344,6 +352,12 @@ TEST(WorkImage, PaletteHelpers) {
     }
     platform::StoreU32(info + 32, 5); // biClrUsed wins
     EXPECT_EQ(DibNumColors(info), 5);
+    // An absurd count gives a palette size that is still a positive int.
+    for (uint32_t used : {0x20000000u, 0x80000000u, 0xFFFFFFFFu}) {
+        platform::StoreU32(info + 32, used);
+        EXPECT_GT(DibPaletteSize(info), 0) << used;
+        EXPECT_EQ(DibPaletteSize(info), DibNumColors(info) * 4) << used;
+    }
 
     std::unique_ptr<LOGPALETTE> pal = CreateGrayPalette();
     ASSERT_NE(pal, nullptr);
