@@ -64,6 +64,15 @@ void CRecordStore::CloseTemp() {
 
 void CRecordStore::InitHeader() { m_header = RecordStoreHeader{}; }
 
+void CRecordStore::AdjustSlack(int64_t delta) {
+    m_header.nSlackBytes = int32_t(uint32_t(m_header.nSlackBytes) + uint32_t(delta));
+}
+
+void CRecordStore::CountUnlinkedPage() {
+    if (m_header.nUnlinkedPages < INT32_MAX)
+        ++m_header.nUnlinkedPages;
+}
+
 bool CRecordStore::PreadAll(void *buf, size_t n, uint64_t offset) const {
     auto *p = static_cast<uint8_t *>(buf);
     while (n > 0) {
@@ -365,7 +374,7 @@ int CRecordStore::GoToRecord(int record, PartPos &first) {
         if (record < f) {
             next = index.header.nPrevPage;
             forward = false;
-        } else if (record >= f + index.header.nRows) {
+        } else if (int64_t(record) >= int64_t(f) + index.header.nRows) {
             next = index.header.nNextPage;
             forward = true;
         } else {
@@ -436,7 +445,7 @@ bool CRecordStore::FindOnCurrentPage(int record, int field, PartPos &part, size_
     // The record's row on the current page answers when it is the record's
     // only part or holds the field's range.
     if (m_arrRows.empty() || record < m_arrRows.front().nRecord ||
-        record >= m_arrRows.front().nRecord + int(m_arrRows.size()))
+        int64_t(record) >= int64_t(m_arrRows.front().nRecord) + int64_t(m_arrRows.size()))
         return false;
     const size_t row = size_t(record - m_arrRows.front().nRecord);
     const RowEntry &r = m_arrRows[row];

@@ -121,6 +121,11 @@ private:
         m_nError = code;
         return code;
     }
+    // The header's two tallies come from the file as they stand and nothing
+    // reads them: they wrap (slack) or stop at the limit (pages) instead of
+    // overflowing.
+    void AdjustSlack(int64_t delta);
+    void CountUnlinkedPage();
     void CloseTemp();
     void InitHeader();
     int CreateNew();

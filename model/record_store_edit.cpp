@@ -46,7 +46,7 @@ int CRecordStore::AddPageAfterCurrent(const std::vector<RowEntry> &rows,
     }
     m_page.nNextPage = newPage;
     ++m_nPageCount;
-    m_header.nSlackBytes -= int32_t(kRowEntrySize);
+    AdjustSlack(-int64_t(kRowEntrySize));
     m_bIndexDirty = TRUE;
     m_bModified = TRUE;
     return 0;
@@ -132,7 +132,7 @@ int CRecordStore::DetachFromNeighbours(const RowEntry *part, bool pageEmpty) {
             m_header.nFirstPage = next;
         if (next == kNoPage)
             m_header.nLastPage = prev;
-        ++m_header.nUnlinkedPages;
+        CountUnlinkedPage();
     }
     m_bModified = TRUE;
     return 0;
@@ -154,7 +154,7 @@ int CRecordStore::RemovePart(size_t row, bool &pageUnlinked) {
     const int32_t follow = m_page.nNextPage;
     if (int rc = DetachFromNeighbours(&part, pageEmpty); rc != 0)
         return rc;
-    m_header.nSlackBytes += int32_t(kRowEntrySize);
+    AdjustSlack(int64_t(kRowEntrySize));
     if (!pageEmpty) {
         m_arrRows.erase(m_arrRows.begin() + long(row));
         m_pRowCells.erase(m_pRowCells.begin() + long(row));
@@ -232,11 +232,11 @@ int CRecordStore::LocateForSet(int record, int field, size_t length, PartPos &pa
 void CRecordStore::PutCellText(size_t row, size_t column, int field, std::string_view text, bool replace) {
     auto &cells = m_pRowCells[row];
     if (replace) {
-        m_header.nSlackBytes -= int32_t(text.size()) - int32_t(cells[column].text.size());
+        AdjustSlack(int64_t(cells[column].text.size()) - int64_t(text.size()));
         cells[column].text.assign(text);
     } else {
         cells.insert(cells.begin() + long(column), StoredCell{field, std::string(text)});
-        m_header.nSlackBytes -= int32_t(kCellEntrySize + text.size() + 1);
+        AdjustSlack(-int64_t(kCellEntrySize + text.size() + 1));
     }
     m_arrRows[row].nCells = int32_t(cells.size());
     m_bIndexDirty = TRUE;
@@ -309,7 +309,7 @@ int CRecordStore::SetCell(int record, int field, std::string_view text) {
     const auto oldSize = replace ? m_pRowCells[row][column].text.size() + 1 + kCellEntrySize : 0;
     if (int rc = SplitRow(row, column, {value}, replace ? 1 : 0); rc != 0)
         return Fail(rc);
-    m_header.nSlackBytes -= int32_t(text.size() + 1 + kCellEntrySize) - int32_t(oldSize);
+    AdjustSlack(int64_t(oldSize) - int64_t(text.size() + 1 + kCellEntrySize));
     return 0;
 }
 
@@ -331,7 +331,7 @@ int CRecordStore::DeleteCell(int record, int field) {
     auto at = std::lower_bound(cells.begin(), cells.end(), field, FieldLess);
     if (at == cells.end() || at->nFieldNo != field)
         return Fail(RSE_DAMAGED);
-    m_header.nSlackBytes += int32_t(at->text.size() + 1 + kCellEntrySize);
+    AdjustSlack(int64_t(at->text.size() + 1 + kCellEntrySize));
     cells.erase(at);
     m_arrRows[part.row].nCells = int32_t(cells.size());
     m_bIndexDirty = TRUE;
@@ -372,7 +372,7 @@ int CRecordStore::DeleteFields(const std::vector<int> &fields) {
             for (size_t k = 0; k < cells.size(); ++k) {
                 auto below = std::lower_bound(sorted.begin(), sorted.end(), cells[k].nFieldNo);
                 if (below != sorted.end() && *below == cells[k].nFieldNo) {
-                    m_header.nSlackBytes += int32_t(cells[k].text.size() + 1 + kCellEntrySize);
+                    AdjustSlack(int64_t(cells[k].text.size() + 1 + kCellEntrySize));
                     changed = true;
                     continue;
                 }
@@ -435,7 +435,7 @@ int CRecordStore::AppendRecord() {
     } else {
         m_arrRows.push_back(row);
         m_pRowCells.emplace_back();
-        m_header.nSlackBytes -= int32_t(kRowEntrySize);
+        AdjustSlack(-int64_t(kRowEntrySize));
         m_bIndexDirty = TRUE;
         m_bModified = TRUE;
     }
@@ -463,8 +463,8 @@ int CRecordStore::DeleteRecord(int record) {
         if (parts > 0)
             part.nPrevPage = kNoPage;
         for (const StoredCell &c : m_pRowCells[pos.row])
-            m_header.nSlackBytes += int32_t(c.text.size() + 1 + kCellEntrySize);
-        m_header.nSlackBytes += int32_t(kRowEntrySize);
+            AdjustSlack(int64_t(c.text.size() + 1 + kCellEntrySize));
+        AdjustSlack(int64_t(kRowEntrySize));
         m_arrRows.erase(m_arrRows.begin() + long(pos.row));
         m_pRowCells.erase(m_pRowCells.begin() + long(pos.row));
         for (size_t i = pos.row; i < m_arrRows.size(); ++i)

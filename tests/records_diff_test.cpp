@@ -33,7 +33,11 @@ public:
 
     void run(int steps) {
         ASSERT_EQ(m_store.Open(), 0);
-        appendRecord();
+        // A run may begin up to the record limit: then small records share
+        // full pages of rows, and every split or deletion moves many rows.
+        for (int n = pick(1, kMaxRecords); n > 0; --n)
+            appendRecord();
+        verifyImage();
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             int record = -1;
@@ -232,6 +236,7 @@ private:
         for (const auto &parts : content.partPages)
             m_maxParts = std::max(m_maxParts, parts.size());
         m_maxPages = std::max(m_maxPages, content.pagesInChain);
+        m_maxRecords = std::max(m_maxRecords, content.records.size());
     }
 
 public:
@@ -239,6 +244,7 @@ public:
     // exercising the splits shows.
     size_t m_maxParts = 0;
     int m_maxPages = 0;
+    size_t m_maxRecords = 0;
 
 private:
 
@@ -265,7 +271,8 @@ private:
 };
 
 // With checkReach the run must have built a record of three parts or more
-// (the fixed seed does; a random one may fall short).
+// and come near the record limit (the fixed seed does; a random one may fall
+// short).
 void RunWithSeed(uint32_t seed, bool checkReach) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " (repeat with LUMINARIS_RECORDS_SEED=" +
                  std::to_string(seed) + ")");
@@ -275,9 +282,10 @@ void RunWithSeed(uint32_t seed, bool checkReach) {
     test.run(steps);
     if (checkReach && steps >= 3000) {
         EXPECT_GE(test.m_maxParts, 3u) << "no record ever spanned three pages";
+        EXPECT_GE(test.m_maxRecords, size_t(kMaxRecords) * 2 / 3) << "the store never came near the record limit";
     }
-    std::printf("seed %u: up to %zu parts per record, %d pages in the chain\n", seed, test.m_maxParts,
-                test.m_maxPages);
+    std::printf("seed %u: up to %zu records, %zu parts per record, %d pages in the chain\n", seed,
+                test.m_maxRecords, test.m_maxParts, test.m_maxPages);
 }
 
 } // namespace

@@ -608,6 +608,31 @@ TEST(RecordStoreFiles, DamagedAndCyclicFilesGiveCodes) {
     }
 }
 
+TEST(RecordStoreFiles, HeaderTalliesAtTheIntegerLimitsStillEdit) {
+    // Nothing reads the slack balance or the unlinked page count, so a file
+    // may hold any value there; editing must neither overflow nor refuse.
+    testsupport::TempDir dir;
+    SaveSpanningStore(dir.file("good.vld"));
+    const std::vector<uint8_t> good = testsupport::ReadBytes(dir.file("good.vld"));
+    for (int32_t limit : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(limit);
+        std::vector<uint8_t> bytes = good;
+        Patch32(bytes, 8, limit);  // nSlackBytes
+        Patch32(bytes, 12, limit); // nUnlinkedPages
+        testsupport::WriteBytes(dir.file("limits.vld"), bytes);
+        CRecordStore store;
+        ASSERT_EQ(store.Open(dir.file("limits.vld")), 0);
+        ASSERT_EQ(store.SetCell(0, 2, std::string(5000, 't')), 0); // takes bytes
+        ASSERT_EQ(store.DeleteRecord(1), 0);                        // frees bytes and pages
+        ASSERT_EQ(store.DeleteCell(0, 1), 0);
+        ASSERT_TRUE(store.SaveAs(dir.file("limits.vld")));
+        CRecordStore again;
+        ASSERT_EQ(again.Open(dir.file("limits.vld")), 0);
+        EXPECT_EQ(Content(again).records,
+                  (std::vector<RecordMap>{{{2, std::string(5000, 't')}}, {{1, "last"}}}));
+    }
+}
+
 TEST(RecordStoreFiles, RandomlyDamagedFilesNeverBreakTheStore) {
     testsupport::TempDir dir;
     SaveSpanningStore(dir.file("good.vld"));
