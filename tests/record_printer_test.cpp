@@ -8,6 +8,7 @@
 #include "view/print_job.h"
 #include "view/record_printer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using platform::Sjis;
@@ -33,23 +35,37 @@ struct Ink {
     double cy() const { return (top + bottom) / 2.0; }
 };
 
+// Grey level of pixel x of a scan line: pages read back from PDF are grey,
+// sheets printed on are RGB32.
+int GreyAt(const uchar *row, int x, bool grey) {
+    return grey ? row[x] : qGray(reinterpret_cast<const QRgb *>(row)[x]);
+}
+
 Ink InkOf(const QImage &img, QRect area = QRect()) {
     if (area.isNull())
         area = img.rect();
     area = area.intersected(img.rect());
     Ink ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    if (area.isEmpty())
+        return Ink{};
+    const bool grey = img.format() == QImage::Format_Grayscale8;
+    EXPECT_TRUE(grey || img.format() == QImage::Format_RGB32) << img.format();
+    const int depth = grey ? 1 : 4;
+    // Paper is mostly blank: a row that is white all through (every byte
+    // 0xFF in both formats) is passed over in one comparison.
+    const std::vector<uchar> white(size_t(area.width()) * depth, 0xFF);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *row = img.constScanLine(y);
+        if (std::memcmp(row + area.left() * depth, white.data(), white.size()) == 0)
+            continue;
         for (int x = area.left(); x <= area.right(); ++x)
-            if (row[x] < 128) {
+            if (GreyAt(row, x, grey) < 128) {
                 ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x + 1);
                 ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y + 1);
             }
     }
     return ink.left == INT_MAX ? Ink{} : ink;
 }
-
-QImage Grey(const QImage &img) { return img.convertToFormat(QImage::Format_Grayscale8); }
 
 // Page 1 of a PDF at 600 dpi, grey.
 QImage Rasterise(const std::string &pdf, int page = 1) {
@@ -61,7 +77,7 @@ QImage Rasterise(const std::string &pdf, int page = 1) {
     QImageReader::setAllocationLimit(0); // a 600 dpi A4 page is larger than Qt's default limit
     QImage raster(prefix + QStringLiteral(".pgm"));
     QFile::remove(prefix + QStringLiteral(".pgm"));
-    return Grey(raster);
+    return raster.convertToFormat(QImage::Format_Grayscale8);
 }
 
 QString PdfText(const std::string &pdf) {
@@ -295,7 +311,7 @@ QImage PrintOnSheet(TestFormWindow &form, const PrintSettings &s, int offsetPx =
         PrintRecord(dc, info, &form);
     }
     FreePrintImages();
-    return Grey(sheet.dev.finish());
+    return sheet.dev.finish();
 }
 
 TEST(RecordPrinter, RecordWithoutTemplateFieldIsSkipped) {
@@ -324,7 +340,7 @@ TEST(RecordPrinter, FigurePenWidthIsPhysical) {
         CPrintInfo info;
         PrintRecord(dc, info, &form);
         FreePrintImages();
-        const Ink ink = InkOf(Grey(dev.finish()));
+        const Ink ink = InkOf(dev.finish());
         ASSERT_FALSE(ink.empty());
         EXPECT_NEAR(ink.bottom - ink.top, dpi / 72, 1.5) << dpi;
     }
@@ -396,7 +412,7 @@ TEST(RecordPrinter, PreviewShrinkFailureFallsBackAndIsReportedAfterTheJob) {
         PrintRecord(dc, info, &form);
         EXPECT_TRUE(boxes.shown().empty()) << "a box while page " << page << " was painted";
     }
-    const QImage page = Grey(dev.finish());
+    const QImage page = dev.finish();
     FreePrintImages();
     SetPreviewShrinkFailsForTest(false);
     g_pPrintPict = nullptr;
@@ -427,7 +443,7 @@ TEST(RecordPrinter, PreviewDrawsTheReducedCopyInPlace) {
         PrintRecord(dc, info, &form);
     }
     const double scale = g_dShrinkScale;
-    const Ink ink = InkOf(Grey(dev.finish()));
+    const Ink ink = InkOf(dev.finish());
     FreePrintImages();
     g_pPrintPict = nullptr;
     EXPECT_NEAR(scale, 96.0 / 300, 0.01);
@@ -480,6 +496,41 @@ TEST(RecordPrinter, FormulaDecimalsAreHeldToTheirRangeAndUnansweredValueIsZero) 
     EXPECT_EQ(got, expected);
 }
 
+TEST(RecordPrinter, EmptyFormulaReferenceCountsAsZero) {
+    // The formula is evaluated over the printed record: a referenced field
+    // that is empty in that record counts as 0, not as the previous
+    // record's value or a failure.
+    testsupport::TempDir dir;
+    TestFormWindow form;
+    form.evaluateFormulas = true;
+    const int a = form.AddField(RECT{300, 100, 1500, 200});
+    const int b = form.AddField(RECT{300, 300, 1500, 400});
+    auto addFormula = [&form](int top, const char *text) {
+        const int f = form.AddField(RECT{300, top, 1500, top + 100});
+        FieldAttrRec *rec = form.list.FindField(f);
+        rec->pFormula = new CFormula;
+        rec->pFormula->Parse(f, text);
+        rec->nDecimals = 1; // no decimals
+    };
+    addFormula(500, "<1>+<2>");
+    addFormula(700, "<2>*3+1");
+    form.SetValue(0, a, "120");
+    form.SetValue(0, b, "");
+    form.SetValue(1, a, "");
+    form.SetValue(1, b, "１，０００");
+    PrintJob job;
+    job.settings = TextOnly();
+    const std::string pdf = dir.file("empty-ref.pdf");
+    ASSERT_EQ(PrintRecordsToPdf(QString::fromStdString(pdf), A4(0), 600, &form, job), PRINTJOB_OK);
+    QStringList got;
+    for (const QString &l : PdfText(pdf).split(QChar('\n'), Qt::SkipEmptyParts))
+        if (!l.trimmed().isEmpty() && l.trimmed() != QStringLiteral("\f"))
+            got << l.trimmed().remove(QChar('\f'));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("120"), QStringLiteral("120"), QStringLiteral("1"),
+                                QString::fromUtf8("１，０００"), QStringLiteral("1000"),
+                                QStringLiteral("3001")}));
+}
+
 TEST(RecordPrinter, FailedJobsSayWhy) {
     testsupport::MessageBoxRecorder boxes;
     TestFormWindow form;
@@ -503,6 +554,31 @@ TEST(RecordPrinter, FailedJobsSayWhy) {
     pdfPrinter.setOutputFileName(QStringLiteral("/nonexistent-folder/out.pdf"));
     EXPECT_NE(PrintRecordsOn(pdfPrinter, &form, job), PRINTJOB_OK);
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST(RecordPrinter, PdfThatCannotBeWrittenOutFailsAndKeepsTheOldFile) {
+    // A disk that fills up while the PDF is written: the job says so, and the
+    // PDF printed before is still there, whole.
+    testsupport::TempDir dir;
+    testsupport::MessageBoxRecorder boxes;
+    TestFormWindow form;
+    form.AddField(RECT{300, 300, 1500, 400});
+    for (int r = 0; r < 3; ++r)
+        form.SetValue(r, 1, "abc");
+    PrintJob job;
+    job.settings = TextOnly();
+    const std::string pdf = dir.file("out.pdf");
+    ASSERT_EQ(PrintRecordsToPdf(QString::fromStdString(pdf), A4(0), 600, &form, job), PRINTJOB_OK);
+    const std::vector<uint8_t> before = testsupport::ReadBytes(pdf);
+    form.SetValue(0, 1, "changed");
+    for (long long after : {0LL, 100LL, static_cast<long long>(before.size()) - 10}) {
+        testsupport::FailWritesAfter failing(after);
+        EXPECT_EQ(PrintRecordsToPdf(QString::fromStdString(pdf), A4(0), 600, &form, job), PRINTJOB_FAILED) << after;
+        EXPECT_EQ(testsupport::ReadBytes(pdf), before) << after;
+    }
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.last(), QString::fromUtf8(kMsgPrintFailed));
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
 }
 
 TEST(RecordPrinter, ImageFieldWithMissingFileLeavesTheRestOfThePage) {
@@ -582,10 +658,11 @@ TEST(RecordPrinter, EvenSpacingSpreadsTheRoomOverAllGaps) {
     const int y = 1300;
     std::vector<int> starts, ends;
     const uchar *row = page.constScanLine(y);
+    auto dark = [row](int x) { return GreyAt(row, x, false) < 128; };
     for (int x = 500; x < 3100; ++x) {
-        if (row[x] < 128 && row[x - 1] >= 128)
+        if (dark(x) && !dark(x - 1))
             starts.push_back(x);
-        if (row[x] >= 128 && row[x - 1] < 128)
+        if (!dark(x) && dark(x - 1))
             ends.push_back(x);
     }
     ASSERT_EQ(starts.size(), 4u);

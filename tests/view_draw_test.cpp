@@ -87,6 +87,9 @@ TEST(FieldFonts, HeightsAreLogicalPixelsNeverPoints) {
     EXPECT_EQ(em.pointSize(), -1);
     QFont cell = MakeFieldFont(FieldFontDesc{Sjis("ＭＳ 明朝"), 150});
     EXPECT_EQ(cell.pixelSize(), 150);
+    // A damaged size is held to the largest height, whatever its sign.
+    EXPECT_EQ(MakeFieldFont(FieldFontDesc{Sjis("ＭＳ 明朝"), INT_MIN}).pixelSize(), kMaxFieldFontHeight);
+    EXPECT_EQ(MakeFieldFont(FieldFontDesc{Sjis("ＭＳ 明朝"), 0}).pixelSize(), 1);
     QFont bold = MakeFieldFont(FieldFontDesc{Sjis("ＭＳ ゴシック"), -30, 700, true});
     EXPECT_EQ(bold.weight(), QFont::Bold);
     EXPECT_TRUE(bold.italic());

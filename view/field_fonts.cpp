@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -38,7 +39,8 @@ QFont BuildFont(const FieldFontDesc &desc) {
     font.setStrikeOut(desc.strikeOut);
     // The program's character cell is one em, so a cell height and a
     // character height come out the same.
-    font.setPixelSize(std::max(1, std::abs(desc.height)));
+    const long long height = std::llabs(static_cast<long long>(desc.height));
+    font.setPixelSize(static_cast<int>(std::clamp<long long>(height, 1, kMaxFieldFontHeight)));
     return font;
 }
 

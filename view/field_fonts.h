@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+// The largest character height a field font is made with, in any unit. A
+// damaged attribute file may hold any font size; a height beyond this draws
+// nothing useful, and held here it can neither overflow nor vary by device.
+constexpr int kMaxFieldFontHeight = 32767;
+
 struct FieldFontDesc {
     std::string face; // Shift-JIS as stored; a leading "@" asks for vertical writing
     int height = 0;   // logical units; negative (character height) or positive (cell height), both one em

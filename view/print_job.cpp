@@ -1,11 +1,13 @@
 #include "view/print_job.h"
 
 #include "model/record_store.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -16,6 +18,45 @@ const char *const kMsgCannotStartPrint = "印刷を開始できません";
 const char *const kMsgPrintFailed = "印刷中にエラーが発生しました";
 
 namespace {
+
+// The PDF writer's output device: the bytes go to a temporary file beside
+// the target, which replaces the target only when every byte was written.
+// A full disk or a failing device is then a failed job, and the PDF that was
+// there before is kept.
+class AtomicPdfDevice : public QIODevice {
+public:
+    bool open(const QString &path) {
+        if (!m_file.open(QFile::encodeName(path).toStdString()))
+            return false;
+        return QIODevice::open(QIODevice::WriteOnly);
+    }
+    bool commit() { return flush() && m_file.commit(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    // The writer hands over many small pieces: they are gathered and written
+    // in large blocks.
+    qint64 writeData(const char *data, qint64 size) override {
+        if (m_failed)
+            return -1;
+        m_buffer.append(data, size);
+        if (m_buffer.size() >= kBlock && !flush())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 16;
+    bool flush() {
+        if (!m_failed && !m_buffer.isEmpty() && !m_file.write(m_buffer.constData(), size_t(m_buffer.size())))
+            m_failed = true;
+        m_buffer.clear();
+        return !m_failed;
+    }
+    platform::AtomicFile m_file;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
 
 void Tell(const char *utf8) { platform::AfxMessageBox(QString::fromUtf8(utf8), MB_OK | MB_ICONEXCLAMATION); }
 
@@ -89,7 +130,12 @@ int PrintRecordsToPdf(const QString &path, const QPageLayout &layout, int dpi, p
     int from = 0, to = 0;
     if (!PageRange(view, job, from, to))
         return PRINTJOB_NO_PAGES;
-    QPdfWriter writer(path);
+    AtomicPdfDevice file;
+    if (!file.open(path)) {
+        Tell(kMsgCannotStartPrint);
+        return PRINTJOB_CANNOT_START;
+    }
+    QPdfWriter writer(&file);
     writer.setResolution(dpi);
     writer.setPageLayout(layout);
     writer.setCreator(platform::ProductName());
@@ -101,7 +147,7 @@ int PrintRecordsToPdf(const QString &path, const QPageLayout &layout, int dpi, p
     const PrintDeviceCaps caps = CapsOfPagedDevice(writer);
     const bool pagesOk = DrawPages(painter, caps, view, job, from, to, [&] { return writer.newPage(); });
     const bool ended = painter.end();
-    if (!pagesOk || !ended || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+    if (!pagesOk || !ended || !file.commit()) {
         Tell(kMsgPrintFailed);
         return PRINTJOB_FAILED;
     }

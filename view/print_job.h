@@ -36,6 +36,7 @@ extern const char *const kMsgPrintFailed;
 int PrintRecordsOn(QPrinter &printer, platform::MessageTarget *view, const PrintJob &job);
 
 // Prints to a PDF file with the given page (paper size and the printer's
-// unprintable margins) at resolution dpi.
+// unprintable margins) at resolution dpi. The file is replaced only by a
+// complete PDF: when writing fails, the job fails and an older file stays.
 int PrintRecordsToPdf(const QString &path, const QPageLayout &layout, int dpi, platform::MessageTarget *view,
                       const PrintJob &job);

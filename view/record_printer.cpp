@@ -199,7 +199,9 @@ void ReportShrinkFailure() {
 void SetPreviewShrinkFailsForTest(bool fail) { g_bShrinkFailsForTest = fail; }
 
 void SetupPrintMetrics(CPrintDC &dc, int32_t offsetX, int32_t offsetY, const PrintSettings &settings) {
-    g_imageCache.shrunk = QImage();
+    // A new job converts its form image afresh: a descriptor of the last job
+    // may have been freed and another made at the same address.
+    g_imageCache = PrintImageCache{};
     g_dShrinkScale = 1.0;
     g_printSettings = settings;
     g_printSettings.nPrintScaleX = units::SanePrintScale(settings.nPrintScaleX);
@@ -258,7 +260,10 @@ void DrawTextLines(CPrintDC &dc, const RECT &rc, const RECT &m, const FieldAttrR
 
     FieldFontDesc desc;
     desc.face = FixedString(attr.lfFont.lfFaceName, sizeof attr.lfFont.lfFaceName);
-    desc.height = static_cast<int>((-20LL * attr.nFontSize * s.nPrintScaleY) / 100);
+    // In 64 bits and held to the largest font height: a damaged size must
+    // not wrap round to some other height.
+    desc.height = static_cast<int>(std::clamp<long long>((-20LL * attr.nFontSize * s.nPrintScaleY) / 100,
+                                                         -kMaxFieldFontHeight, kMaxFieldFontHeight));
     desc.weight = attr.lfFont.lfWeight;
     desc.italic = attr.lfFont.lfItalic != 0;
     desc.underline = attr.lfFont.lfUnderline != 0;

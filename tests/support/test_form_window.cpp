@@ -1,11 +1,15 @@
 #include "support/test_form_window.h"
 
+#include "model/formula.h"
+#include "model/number_text.h"
 #include "model/template_access.h"
+#include "model/width_convert.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "view/record_value_request.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 TestFormWindow::TestFormWindow() {
     InitTmpl(tmpl);
@@ -51,7 +55,22 @@ void TestFormWindow::SetRawValue(int record, int field, const std::string &sjis)
     store.SetCell(record, field, sjis);
 }
 
-LRESULT TestFormWindow::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
+void TestFormWindow::AnswerFieldValue(int field, double &value) {
+    const FieldAttrRec *rec = list.FindField(field);
+    if (rec && rec->pFormula) {
+        value = rec->pFormula->Evaluate(this);
+        return;
+    }
+    std::optional<std::string> cell = store.GetCell(m_evalRecord, field);
+    if (!cell || cell->empty())
+        return;
+    std::string text = *cell;
+    ToHalfWidth(text);
+    StripNumberMarks(text, 2, 2);
+    value = std::atof(text.c_str());
+}
+
+LRESULT TestFormWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case UM_GETTEMPLATE:
         *platform::FromLParam<CTmpl *>(lParam) = &tmpl;
@@ -63,10 +82,20 @@ LRESULT TestFormWindow::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
     case UM_GETRECORDVALUE: {
         auto *request = platform::FromLParam<RecordValueRequest>(lParam);
         auto it = values.find(request->field);
-        if (it != values.end())
+        if (it != values.end()) {
             request->value = it->second;
+        } else if (evaluateFormulas) {
+            const int saved = m_evalRecord;
+            m_evalRecord = request->record;
+            AnswerFieldValue(request->field, request->value);
+            m_evalRecord = saved;
+        }
         return 0;
     }
+    case UM_GETFIELDVALUE:
+        if (evaluateFormulas && m_evalRecord >= 0)
+            AnswerFieldValue(static_cast<int>(intptr_t(wParam)), *platform::FromLParam<double>(lParam));
+        return 0;
     default:
         return 0;
     }

@@ -29,12 +29,22 @@ public:
     void SetRawValue(int record, int field, const std::string &sjis);
     // What UM_GETRECORDVALUE answers for a field (unset: left as it was).
     std::map<int, double> values;
+    // When set, UM_GETRECORDVALUE of a field with a formula and no fixed
+    // value evaluates the formula over that record as the view does: a
+    // referenced field's text, half-width and without yen marks and commas,
+    // read as a number; an empty or missing cell leaves the value as the
+    // formula set it.
+    bool evaluateFormulas = false;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     CTmpl tmpl{};
     CFieldAttrList list;
     CRecordStore store;
+
+private:
+    void AnswerFieldValue(int field, double &value);
+    int m_evalRecord = -1; // the record a formula is being evaluated for
 };
 
 // A 1-bit form image held in memory as a descriptor of bottom-up rows, white
