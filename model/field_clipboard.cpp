@@ -92,6 +92,8 @@ CField *AppendCopy(CTmpl &tmpl, const CField *source) {
         --g_nAllocsBeforeFailure;
     CField *node = create_fld(&tmpl.pFields);
     if (node && !CopyField(node, source)) {
+        // free_fld leaves pszText2 to its caller; a half-made copy owns it.
+        ReleaseFieldString(node->attr.pszText2);
         free_fld(node);
         node = nullptr;
     }

@@ -1,7 +1,10 @@
 // The undo record: what each kind of step keeps, the messages it sends its
 // window, and the modified flags it puts back.
+#include "model/formula.h"
 #include "model/undo_record.h"
 #include "platform/messages.h"
+#include "platform/temp_files.h"
+#include "support/test_form_window.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +310,85 @@ TEST_F(UndoRecordTest, RecordWithoutFlagBindingStillReplays) {
     loose.SetAction(UNDO_IMAGE_NOISE);
     EXPECT_EQ(loose.Replay(), 1);
     EXPECT_FALSE(loose.m_bSavedModified);
+}
+
+// A full snapshot the way the form view keeps one: the attribute list and
+// the records go to new "vlf" files in the temporary folder when the step is
+// recorded, and the form is read back from them on Replay.
+class SnapshotFormWindow : public TestFormWindow {
+public:
+    ~SnapshotFormWindow() override { dropFiles(); }
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case UM_SAVESNAPSHOT:
+            dropFiles();
+            attrFile = platform::CreateTempFile(platform::TempFolder(), "vlf");
+            dataFile = platform::CreateTempFile(platform::TempFolder(), "vlf");
+            if (attrFile.empty() || dataFile.empty() || list.WriteFile(attrFile) != 1 || !store.SaveAs(dataFile)) {
+                dropFiles();
+                return 0;
+            }
+            return 1;
+        case UM_UNDOSNAPSHOT:
+            restored = list.ReadFile(attrFile) == 1 && store.Open(dataFile) == 0;
+            return 0;
+        default:
+            return TestFormWindow::OnMessage(msg, wParam, lParam);
+        }
+    }
+
+    void dropFiles() {
+        for (std::string *file : {&attrFile, &dataFile}) {
+            if (!file->empty())
+                platform::RemoveFile(*file);
+            file->clear();
+        }
+    }
+
+    std::string attrFile, dataFile;
+    bool restored = false;
+};
+
+TEST(UndoSnapshotFiles, FieldsFormulasAndValuesComeBackFromTheFiles) {
+    SnapshotFormWindow form;
+    for (int i = 0; i < 3; ++i)
+        form.AddField(RECT{100 + 200 * i, 100, 250 + 200 * i, 150});
+    FieldAttrRec *total = form.list.FindField(3);
+    total->pFormula = new CFormula;
+    total->pFormula->Parse(3, "<1>+<2>");
+    form.list.m_arrOrder = {2, 1, 3};
+    form.SetValue(0, 1, "100");
+    form.SetValue(0, 2, "250");
+
+    BOOL modified = FALSE, imageModified = FALSE;
+    CUndoRecord undo;
+    undo.m_pView = &form;
+    undo.SetModifiedFlags({&modified, &imageModified});
+    undo.SetFieldsAction(UNDO_SNAPSHOT, {2});
+    ASSERT_EQ(undo.GetType(), UNDO_SNAPSHOT);
+    for (const std::string &file : {form.attrFile, form.dataFile}) {
+        EXPECT_EQ(platform::FolderOf(file), platform::TempFolder());
+        EXPECT_EQ(platform::FileNameOf(file).rfind("vlf", 0), 0u);
+    }
+
+    // Field 2 deleted with its value, field 1 retyped.
+    form.list.RemoveField(2);
+    form.store.DeleteCell(0, 2);
+    form.store.SetCell(0, 1, "999");
+    modified = TRUE;
+
+    undo.Replay();
+    ASSERT_TRUE(form.restored);
+    ASSERT_EQ(form.list.GetCount(), 3);
+    EXPECT_EQ(form.list.m_arrOrder, (std::vector<int32_t>{2, 1, 3}));
+    std::string text;
+    ASSERT_NE(form.list.FindField(3)->pFormula, nullptr);
+    form.list.FindField(3)->pFormula->Format(text);
+    EXPECT_EQ(text, "<1>+<2>");
+    EXPECT_EQ(form.store.GetCell(0, 1), std::string("100"));
+    EXPECT_EQ(form.store.GetCell(0, 2), std::string("250"));
+    EXPECT_FALSE(modified);
 }
 
 } // namespace
