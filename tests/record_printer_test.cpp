@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -108,6 +110,25 @@ int AddSolidBox(TestFormWindow &form) {
         r.nShape = 1;
         r.nLineWidth = 2000; // 20 pt: thicker than half the box, so solid
     });
+}
+
+// Previews two pages of the record on a 200 dpi sheet whose preview shows
+// 96 dpi, calling afterPage with each page number once it is painted.
+QImage PreviewTwoPages(TestFormWindow &form, const PrintSettings &s, const std::function<void(int)> &afterPage) {
+    CImagePrintDevice dev(1654, 2339, 200, 0, 0);
+    PrintDeviceCaps caps = dev.caps();
+    caps.preview = true;
+    caps.previewDpi = 96;
+    CPrintDC dc(dev.painter(), caps);
+    SetupPrintMetrics(dc, 0, 0, s);
+    for (int page = 1; page <= 2; ++page) {
+        CPrintInfo info;
+        info.m_nCurPage = page;
+        info.m_bPreview = true;
+        PrintRecord(dc, info, &form);
+        afterPage(page);
+    }
+    return dev.finish();
 }
 
 class RecordPrinterPdf : public ::testing::Test {
@@ -399,20 +420,9 @@ TEST(RecordPrinter, PreviewShrinkFailureFallsBackAndIsReportedAfterTheJob) {
     s.bPrintTextOnly = 0;
     g_pPrintPict = &pict;
     SetPreviewShrinkFailsForTest(true);
-    CImagePrintDevice dev(1654, 2339, 200, 0, 0);
-    PrintDeviceCaps caps = dev.caps();
-    caps.preview = true;
-    caps.previewDpi = 96;
-    CPrintDC dc(dev.painter(), caps);
-    SetupPrintMetrics(dc, 0, 0, s);
-    for (int page = 1; page <= 2; ++page) {
-        CPrintInfo info;
-        info.m_nCurPage = page;
-        info.m_bPreview = true;
-        PrintRecord(dc, info, &form);
-        EXPECT_TRUE(boxes.shown().empty()) << "a box while page " << page << " was painted";
-    }
-    const QImage page = dev.finish();
+    const QImage page = PreviewTwoPages(form, s, [&](int n) {
+        EXPECT_TRUE(boxes.shown().empty()) << "a box while page " << n << " was painted";
+    });
     FreePrintImages();
     SetPreviewShrinkFailsForTest(false);
     g_pPrintPict = nullptr;
@@ -430,20 +440,8 @@ TEST(RecordPrinter, PreviewDrawsTheReducedCopyInPlace) {
     PrintSettings s = TextOnly();
     s.bPrintTextOnly = 0;
     g_pPrintPict = &form300.pict;
-    CImagePrintDevice dev(1654, 2339, 200, 0, 0);
-    PrintDeviceCaps caps = dev.caps();
-    caps.preview = true;
-    caps.previewDpi = 96;
-    CPrintDC dc(dev.painter(), caps);
-    SetupPrintMetrics(dc, 0, 0, s);
-    for (int page = 1; page <= 2; ++page) {
-        CPrintInfo info;
-        info.m_nCurPage = page;
-        info.m_bPreview = true;
-        PrintRecord(dc, info, &form);
-    }
-    const double scale = g_dShrinkScale;
-    const Ink ink = InkOf(dev.finish());
+    double scale = 0;
+    const Ink ink = InkOf(PreviewTwoPages(form, s, [&](int) { scale = g_dShrinkScale; }));
     FreePrintImages();
     g_pPrintPict = nullptr;
     EXPECT_NEAR(scale, 96.0 / 300, 0.01);
