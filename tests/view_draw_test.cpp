@@ -95,27 +95,90 @@ TEST(FieldFonts, HeightsAreLogicalPixelsNeverPoints) {
     EXPECT_TRUE(bold.italic());
 }
 
-TEST(TextDevice, BackslashByteIsDrawnAsYen) {
-    QImage byte = Canvas(), yen = Canvas(), backslash = Canvas();
-    auto draw = [](QImage &img, const QString *unicode, std::string_view sjis) {
+TEST(TextDevice, BackslashByteIsAHalfWidthYen) {
+    // Byte 0x5C is the yen sign in a digit's cell, as Japanese Windows fonts
+    // draw it, even where the mapped font only has a full-width yen glyph;
+    // the full-width ￥ keeps its own width.
+    for (const char *face : {"ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐゴシック"}) {
+        const QFont font = MakeFieldFont(FieldFontDesc{Sjis(face), -80});
+        QImage byte = Canvas(), slash = Canvas(), wide = Canvas();
+        int byteWidth = 0, digitWidth = 0, wideWidth = 0;
+        {
+            QPainter p(&byte);
+            QtTextDevice dc(p);
+            dc.SelectFont(font, false);
+            byteWidth = dc.GetTextExtent("\\").cx;
+            digitWidth = dc.GetTextExtent("0").cx;
+            dc.TextOut(20, 20, "\\");
+        }
+        {
+            QPainter p(&wide);
+            QtTextDevice dc(p);
+            dc.SelectFont(font, false);
+            wideWidth = dc.GetTextExtent(Sjis("￥")).cx;
+            dc.TextOut(20, 20, Sjis("￥"));
+        }
+        {
+            QPainter p(&slash);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(20, 20 + CellMetricsOf(font, QFontMetricsF(font)).ascent), QString(QChar('\\')));
+        }
+        const QRect ink = InkBox(byte);
+        ASSERT_FALSE(ink.isNull()) << face;
+        EXPECT_NE(byte, slash) << face << ": drawn as a backslash";
+        EXPECT_EQ(byteWidth, digitWidth) << face;
+        EXPECT_GE(ink.left(), 20) << face;
+        EXPECT_LE(ink.right(), 20 + byteWidth) << face;
+        EXPECT_LT(ink.width(), InkBox(wide).width()) << face;
+        EXPECT_GT(wideWidth, byteWidth) << face;
+    }
+}
+
+TEST(TextDevice, AmountsWithTheYenSignAlignAndRunDown) {
+    const QFont font = Gothic(60);
+    struct Case {
+        UINT format;
+        const char *name;
+    } cases[] = {{DT_LEFT, "left"}, {DT_CENTER, "centre"}, {DT_RIGHT, "right"}};
+    for (const Case &c : cases) {
+        QImage img = Canvas();
         QPainter p(&img);
         QtTextDevice dc(p);
-        dc.SelectFont(Gothic(60), false);
-        if (unicode) {
-            p.setFont(dc.font());
-            p.setPen(Qt::black);
-            p.drawText(QPointF(20, 20 + CellMetricsOf(dc.font(), QFontMetricsF(dc.font())).ascent), *unicode);
-        } else {
-            dc.TextOut(20, 20, sjis);
-        }
-    };
-    const QString yenSign(QChar(0x00A5)), slash(QChar('\\'));
-    draw(byte, nullptr, "\x5C");
-    draw(yen, &yenSign, {});
-    draw(backslash, &slash, {});
-    EXPECT_FALSE(InkBox(byte).isNull());
-    EXPECT_EQ(byte, yen);
-    EXPECT_NE(byte, backslash);
+        dc.SelectFont(font, false);
+        const std::string amount = "\\12,345";
+        const SIZE sz = dc.GetTextExtent(amount);
+        EXPECT_EQ(sz.cx, dc.GetTextExtent("012,345").cx) << c.name;
+        const RECT box{20, 100, 380, 200};
+        dc.DrawText(box, amount, c.format | DT_VCENTER | DT_SINGLELINE);
+        p.end();
+        const QRect ink = InkBox(img);
+        ASSERT_FALSE(ink.isNull()) << c.name;
+        const int expectedLeft = c.format == DT_LEFT     ? 20
+                                 : c.format == DT_RIGHT ? 380 - sz.cx
+                                                        : 20 + (360 - sz.cx) / 2;
+        EXPECT_GE(ink.left(), expectedLeft - 1) << c.name;
+        EXPECT_LE(ink.right(), expectedLeft + sz.cx + 1) << c.name;
+        EXPECT_GE(ink.top(), 100) << c.name;
+        EXPECT_LE(ink.bottom(), 200) << c.name;
+    }
+    // Down a column the sign, a half-width character, turns and takes a
+    // digit's length.
+    QFontMetricsF fm(font);
+    const CellMetrics cell = CellMetricsOf(font, fm);
+    EXPECT_DOUBLE_EQ(VerticalExtent(fm, cell, QString(QChar(0x00A5))), VerticalExtent(fm, cell, QStringLiteral("0")));
+    QImage img = Canvas();
+    {
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        DrawVerticalText(p, fm, cell, 300, 100, QString(QChar(0x00A5)));
+    }
+    const QRect ink = InkBox(img);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GE(ink.top(), 100);
+    EXPECT_LE(ink.bottom(), 100 + fm.horizontalAdvance(QChar('0')) + 1);
+    EXPECT_LE(ink.right(), 300);
 }
 
 TEST(TextDevice, TwipsMappingTakesNegatedY) {

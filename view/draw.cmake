@@ -3,6 +3,7 @@ add_library(view_draw STATIC
   ${CMAKE_CURRENT_LIST_DIR}/units.h
   ${CMAKE_CURRENT_LIST_DIR}/color.h
   ${CMAKE_CURRENT_LIST_DIR}/field_fonts.h ${CMAKE_CURRENT_LIST_DIR}/field_fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/yen_sign.h ${CMAKE_CURRENT_LIST_DIR}/yen_sign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vertical_text.h ${CMAKE_CURRENT_LIST_DIR}/vertical_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_device.h ${CMAKE_CURRENT_LIST_DIR}/text_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/field_figures.h ${CMAKE_CURRENT_LIST_DIR}/field_figures.cpp

@@ -2,6 +2,7 @@
 
 #include "platform/sjis.h"
 #include "view/vertical_text.h"
+#include "view/yen_sign.h"
 
 #include <QPainter>
 
@@ -30,7 +31,7 @@ void QtTextDevice::SelectFont(const QFont &font, bool vertical) {
 double QtTextDevice::Length(std::string_view text, const QString &s) {
     if (m_lastLength >= 0 && text == m_lastText)
         return m_lastLength;
-    m_lastLength = m_vertical ? VerticalExtent(*m_metrics, m_cell, s) : m_metrics->horizontalAdvance(s);
+    m_lastLength = m_vertical ? VerticalExtent(*m_metrics, m_cell, s) : LineAdvance(*m_metrics, s, m_cell.yenScale);
     m_lastText.assign(text);
     return m_lastLength;
 }
@@ -54,6 +55,8 @@ void QtTextDevice::DrawAt(double x, double y, const QString &text) {
     m_painter.setPen(m_colour);
     if (m_vertical)
         DrawVerticalText(m_painter, *m_metrics, m_cell, x, y, text);
+    else if (NeedsNarrowedYen(text, m_cell.yenScale))
+        DrawNarrowedYenLine(m_painter, *m_metrics, QPointF(x, y + m_cell.ascent), text, m_cell.yenScale);
     else
         m_painter.drawText(QPointF(x, y + m_cell.ascent), text);
 }
@@ -106,7 +109,36 @@ void QtTextDevice::DrawText(const RECT &rc, std::string_view text, UINT format) 
     }
     m_painter.setFont(m_font);
     m_painter.setPen(m_colour);
-    m_painter.drawText(box, flags, FieldText(text));
+    const QString s = FieldText(text);
+    if (NeedsNarrowedYen(s, m_cell.yenScale))
+        DrawAlignedNarrowedYenLine(box, flags, s);
+    else
+        m_painter.drawText(box, flags, s);
+}
+
+void QtTextDevice::DrawAlignedNarrowedYenLine(const QRectF &box, int flags, const QString &text) {
+    // Qt cannot lay out a narrowed glyph, so the line is placed here as Qt
+    // would place it: aligned in the box, clipped only when it does not fit.
+    const double length = LineAdvance(*m_metrics, text, m_cell.yenScale);
+    const double lineBox = m_metrics->ascent() + m_metrics->descent();
+    double x = box.left();
+    if (flags & Qt::AlignHCenter)
+        x += (box.width() - length) / 2;
+    else if (flags & Qt::AlignRight)
+        x = box.right() - length;
+    double top = box.top();
+    if (flags & Qt::AlignVCenter)
+        top += (box.height() - lineBox) / 2;
+    else if (flags & Qt::AlignBottom)
+        top = box.bottom() - lineBox;
+    const bool clip = length > box.width() || lineBox > box.height();
+    if (clip) {
+        m_painter.save();
+        m_painter.setClipRect(box, Qt::IntersectClip);
+    }
+    DrawNarrowedYenLine(m_painter, *m_metrics, QPointF(x, top + m_metrics->ascent()), text, m_cell.yenScale);
+    if (clip)
+        m_painter.restore();
 }
 
 int QtTextDevice::AbcOverhang() {

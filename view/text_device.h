@@ -1,6 +1,7 @@
 #pragma once
 // The text device of the field layout over a QPainter: the one place where
-// field text crosses from Shift-JIS into Qt (byte 0x5C is drawn as "¥").
+// field text crosses from Shift-JIS into Qt (byte 0x5C is drawn as a
+// half-width "¥").
 //
 // ySign +1: logical y grows downward (screen). ySign -1: the printer's twips
 // mapping, where the layout passes negated y values; they are turned back
@@ -60,6 +61,7 @@ private:
     QRectF DeviceRect(const RECT &rc) const;
     double Length(std::string_view text, const QString &s);
     void DrawAt(double x, double y, const QString &text);
+    void DrawAlignedNarrowedYenLine(const QRectF &box, int flags, const QString &text);
 
     QPainter &m_painter;
     int m_ySign;

@@ -1,5 +1,7 @@
 #include "view/vertical_text.h"
 
+#include "view/yen_sign.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -62,13 +64,14 @@ CellMetrics CellMetricsOf(const QFont &font, const QFontMetricsF &fm) {
     CellMetrics cell;
     cell.em = font.pixelSize() > 0 ? font.pixelSize() : fm.ascent() + fm.descent();
     cell.ascent = std::min(fm.ascent(), cell.em);
+    cell.yenScale = YenSignScale(fm);
     return cell;
 }
 
 double VerticalAdvance(const QFontMetricsF &fm, const CellMetrics &cell, QChar ch) {
     // An upright character takes a square cell as thick as the column; a
     // turned one takes its own width.
-    return VerticalFormOf(ch) == VerticalForm::Rotated ? fm.horizontalAdvance(ch) : cell.em;
+    return VerticalFormOf(ch) == VerticalForm::Rotated ? CharAdvance(fm, ch, cell.yenScale) : cell.em;
 }
 
 double VerticalExtent(const QFontMetricsF &fm, const CellMetrics &cell, const QString &text) {
@@ -93,6 +96,8 @@ void DrawVerticalText(QPainter &painter, const QFontMetricsF &fm, const CellMetr
             painter.save();
             painter.translate(rightX, y);
             painter.rotate(90);
+            if (ch == QChar(kYenSign))
+                painter.scale(cell.yenScale, 1.0);
             painter.drawText(QPointF(0, ascent), s);
             painter.restore();
         } else {

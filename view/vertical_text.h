@@ -21,6 +21,7 @@ enum class VerticalForm { Upright, Rotated, UpperRight };
 struct CellMetrics {
     double em = 0;
     double ascent = 0;
+    double yenScale = 1; // the half-width yen sign's narrowing (see yen_sign.h)
 };
 CellMetrics CellMetricsOf(const QFont &font, const QFontMetricsF &fm);
 
