@@ -1,0 +1,97 @@
+#pragma once
+// The canvas: shows the form image at one of seven zoom steps or fitted to
+// the window, with the paper's border, the printable area and the field
+// layer on top. It owns only display state and asks the form view for every
+// datum through messages.
+#include "platform/message_target.h"
+#include "platform/rastio.h"
+#include "platform/win_types.h"
+#include "view/canvas/canvas_modes.h"
+#include "view/canvas/zoom_image.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <vector>
+
+class QPainter;
+
+class CPictView : public QWidget, public platform::MessageTarget {
+public:
+    // view answers the data questions; frame gets the scroll-bar messages
+    // (the parent widget's MessageTarget when null).
+    explicit CPictView(QWidget *parent = nullptr, platform::MessageTarget *view = nullptr,
+                       platform::MessageTarget *frame = nullptr);
+    ~CPictView() override;
+
+    void SetViewTarget(platform::MessageTarget *view) { m_hWndView = view; }
+    void SetFrameTarget(platform::MessageTarget *frame) { m_pFrame = frame; }
+    platform::MessageTarget *ViewTarget() const { return m_hWndView; }
+
+    // Screen pixels per inch used for the screen ratio; 0 reads logicalDpiY().
+    void SetScreenDpiForTest(int dpi) { m_nScreenDpiOverride = dpi; }
+
+    int OpenImage(const std::string &path, int reset);
+    void CloseImage();
+    void Redraw(BOOL erase);
+    void ZoomInAt(int x, int y);
+    void ZoomOutAt(int x, int y);
+    void SetZoomLevel(int level);
+    void FitToWindow();
+    void RebuildZoomImage();
+    void ScrollBy(int dx, int dy);
+    QPoint GetScrollOrigin() const { return m_ptOrigin; }
+    void EnsureSelectionVisible();
+    int GetZoomPercent() const;
+    void GetVisibleImageRect(RECT *out) const;
+    void SetSelection(const std::vector<DWORD> &fieldNumbers);
+    void ClearSelection();
+    void SetMode(int canvasMode) { m_nMode = canvasMode; }
+    int GetMode() const { return m_nMode; }
+
+    // Display scale: 1 / divisor in step zoom, the fit scale in fit mode.
+    double Scale() const;
+    int ZoomLevel() const { return m_nZoomLevel; }
+    int ZoomDivisor() const { return m_nZoomDivisor; }
+    BOOL IsFitScale() const { return m_bFitScale; }
+    // Selection rectangles in image pixels, selection order.
+    const std::vector<RECT> &SelectionRects() const { return m_arrSelRects; }
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    static constexpr int kZoomLevels = 7;
+    static constexpr int kZoomDivisors[kZoomLevels] = {16, 12, 8, 6, 4, 2, 1};
+
+    BOOL m_bImageShown = 0;
+    double m_dScreenRatio = 1.0;
+    int m_nEditSelStart = 0;
+    int m_nEditSelLength = -1;
+    BOOL m_bBandShown = 0;
+    RECT m_rcBand{};
+    SIZE m_sizeExtent{};
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+    // The field layer, drawn after the paper and before a kept band.
+    virtual void DrawFieldLayer(QPainter &painter, const QRect &dirty);
+
+    platform::MessageTarget *FrameTarget() const;
+
+    int m_nZoomDivisor = 1;
+    int m_nZoomLevel = 6;
+    QPoint m_ptOrigin{0, 0};
+    int m_nMode = CANVAS_FIELD_EDIT;
+    BOOL m_bFitScale = 0;
+    double m_dFitScale = 1.0;
+    platform::MessageTarget *m_hWndView = nullptr;
+    platform::MessageTarget *m_pFrame = nullptr;
+    BOOL m_bHasFocus = 0;
+    std::vector<RECT> m_arrSelRects;
+    int m_nEditField = -1;
+    int m_nScreenDpiOverride = 0;
+    ZoomImage m_zoom;
+};
