@@ -5,5 +5,5 @@ add_library(view_canvas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pict_view.h ${CMAKE_CURRENT_LIST_DIR}/pict_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pict_frame.h ${CMAKE_CURRENT_LIST_DIR}/pict_frame.cpp)
 target_include_directories(view_canvas PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(view_canvas PUBLIC platform platform_gui imaging model_image shell_app Qt6::Widgets)
+target_link_libraries(view_canvas PUBLIC platform platform_gui imaging model_image model_template shell_app Qt6::Widgets)
 set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_canvas CACHE INTERNAL "")

@@ -57,6 +57,12 @@ public:
     BOOL IsFitScale() const { return m_bFitScale; }
     // Selection rectangles in image pixels, selection order.
     const std::vector<RECT> &SelectionRects() const { return m_arrSelRects; }
+    // Canvas pixel of an image point and back, at the current scale.
+    QPoint ImageToCanvas(int x, int y) const;
+    QPoint CanvasToImage(int cx, int cy) const;
+    // The frame sets an origin to 0 when it hides that direction's bar.
+    void ResetOrigin(bool x, bool y);
+    ZoomImageCache &ZoomImages() { return m_zoom; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -80,6 +86,16 @@ protected:
     virtual void DrawFieldLayer(QPainter &painter, const QRect &dirty);
 
     platform::MessageTarget *FrameTarget() const;
+    const CPictInfo *Pict() const;     // the view's display descriptor, or null
+    QSize ShownSize() const;           // the picture's size at the current scale
+    QPoint PositiveCorrection() const; // ox, oy: where the image starts
+    QPoint SignedCorrection(double scale) const;
+    QSize PaperSize() const;           // the paper at the current scale
+    void Step(int level, int x, int y, bool in);
+    void ClampOrigin();
+    void PaintImage(QPainter &p, const QRect &dirty);
+    void PaintPaper(QPainter &p);
+    void PaintBand(QPainter &p);
 
     int m_nZoomDivisor = 1;
     int m_nZoomLevel = 6;
@@ -93,5 +109,6 @@ protected:
     std::vector<RECT> m_arrSelRects;
     int m_nEditField = -1;
     int m_nScreenDpiOverride = 0;
-    ZoomImage m_zoom;
+    ZoomImageCache m_zoom;
+    const QImage *m_pShown = nullptr; // the picture for the current scale
 };

@@ -1,5 +1,140 @@
 #include "view/canvas/zoom_image.h"
 
-bool ZoomImage::Build(const CPictInfo &, double) { return false; }
-void ZoomImage::Clear() { m_image = QImage(); }
-bool ZoomImage::IsFor(const CPictInfo &, double) const { return false; }
+#include "platform/byte_io.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool HasRows(const CPictInfo &pi) {
+    return pi.pBits && pi.nWidth > 0 && pi.nHeight > 0 && (pi.nBitCount == 1 || pi.nBitCount == 8) &&
+           pi.nBytesPerRow >= PictBytesPerRow(pi.nWidth, pi.nBitCount);
+}
+
+// The value-to-colour map the rows are documented with: 1 black for 1 bit,
+// ink density (0 white) for grey.
+QList<QRgb> OwnColours(int bitCount) {
+    QList<QRgb> c;
+    if (bitCount == 1)
+        return {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    c.reserve(256);
+    for (int i = 0; i < 256; ++i)
+        c.push_back(qRgb(255 - i, 255 - i, 255 - i));
+    return c;
+}
+
+bool IsInkDensity(const QList<QRgb> &c) {
+    if (c.size() != 256)
+        return false;
+    for (int i = 0; i < 256; ++i)
+        if (c[i] != qRgb(255 - i, 255 - i, 255 - i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QList<QRgb> DisplayColours(const CPictInfo &pi, const void *dibHeader) {
+    if (!HasRows(pi))
+        return {};
+    if (!dibHeader)
+        return OwnColours(pi.nBitCount);
+    const auto *p = static_cast<const uint8_t *>(dibHeader);
+    const int32_t width = int32_t(platform::LoadU32(p + 4));
+    const int32_t height = int32_t(platform::LoadU32(p + 8));
+    const int bits = platform::LoadU16(p + 14);
+    if (platform::LoadU32(p) != 40 || width != pi.nWidth || std::abs(height) != pi.nHeight || bits != pi.nBitCount)
+        return {};
+    uint32_t used = platform::LoadU32(p + 32);
+    const uint32_t full = 1u << bits;
+    if (used == 0 || used > full)
+        used = full;
+    QList<QRgb> c = OwnColours(pi.nBitCount);
+    for (uint32_t i = 0; i < used; ++i)
+        c[int(i)] = qRgb(p[42 + i * 4], p[41 + i * 4], p[40 + i * 4]);
+    return c;
+}
+
+QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours) {
+    if (!HasRows(pi) || colours.size() != (pi.nBitCount == 1 ? 2 : 256))
+        return {};
+    const int w = pi.nWidth, h = pi.nHeight;
+    if (pi.nBitCount == 1) {
+        QImage img(w, h, QImage::Format_Mono);
+        if (img.isNull())
+            return {};
+        img.setColorTable(colours);
+        const size_t n = size_t(std::min<qsizetype>(img.bytesPerLine(), pi.nBytesPerRow));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.scanLine(y), pi.pBits + size_t(h - 1 - y) * size_t(pi.nBytesPerRow), n);
+        return img;
+    }
+    // Grey: a plain grey image paints faster than an indexed one.
+    const bool density = IsInkDensity(colours);
+    QImage img(w, h, density ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+    if (img.isNull())
+        return {};
+    if (!density)
+        img.setColorTable(colours);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *src = pi.pBits + size_t(h - 1 - y) * size_t(pi.nBytesPerRow);
+        uint8_t *dst = img.scanLine(y);
+        if (density)
+            for (int x = 0; x < w; ++x)
+                dst[x] = uint8_t(255 - src[x]);
+        else
+            std::memcpy(dst, src, size_t(w));
+    }
+    return img;
+}
+
+const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colours, double scale,
+                                 bool stepScale) {
+    if (const QImage *made = Find(scale))
+        return *made;
+    if (!HasRows(src) || colours.isEmpty() || !(scale > 0))
+        return m_null;
+    QImage img;
+    if (scale >= 1.0) {
+        img = PictToImage(src, colours);
+    } else {
+        CPictInfo shrunk;
+        InitCPictInfo(&shrunk);
+        CPictInfo in = src; // the reducer takes a non-const descriptor; it only reads
+        if (m_reduce(&in, &shrunk, scale, 1) == 1) {
+            // The reduced rows are the reducer's own: grey for a bi-level
+            // source, in the source's polarity otherwise.
+            const QList<QRgb> c = shrunk.nBitCount == src.nBitCount ? colours : DisplayColours(shrunk, nullptr);
+            img = PictToImage(shrunk, c);
+        }
+        ClearCPictInfo(&shrunk);
+        if (img.isNull()) {
+            // No reduced copy: scale the full-size picture instead.
+            const QImage *made = Find(1.0);
+            const QImage full = made ? *made : PictToImage(src, colours);
+            const int w = std::max(1, int(src.nWidth * scale));
+            const int h = std::max(1, int(src.nHeight * scale));
+            if (!full.isNull())
+                img = full.convertToFormat(QImage::Format_RGB32)
+                          .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    if (img.isNull())
+        return m_null;
+    if (!stepScale)
+        for (auto it = m_images.begin(); it != m_images.end();)
+            it = it->second.step ? std::next(it) : m_images.erase(it);
+    ++m_nBuilds;
+    Entry &e = m_images[scale];
+    e.image = std::move(img);
+    e.step = e.step || stepScale;
+    return e.image;
+}
+
+const QImage *ZoomImageCache::Find(double scale) const {
+    auto it = m_images.find(scale);
+    return it == m_images.end() ? nullptr : &it->second.image;
+}
+
+void ZoomImageCache::Clear() { m_images.clear(); }

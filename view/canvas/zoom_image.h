@@ -1,28 +1,48 @@
 #pragma once
-// The picture the canvas paints for one display scale: the full-size image
-// as a QImage, or its reduced copy. Built once per scale change; painting
-// only reads it.
+// The pictures the canvas paints: the full-size display image as a QImage
+// and its reduced copies, one per display scale. Each is made once, on the
+// first request for its scale, and kept until the image changes; painting
+// only reads them.
 #include "platform/rastio.h"
 
 #include <QImage>
+#include <QList>
+#include <QRgb>
 
-class ZoomImage {
+#include <map>
+
+// The colours of a descriptor's pixel values as its bitmap header gives them
+// (null: the descriptor's own polarity). Empty when the header does not
+// describe the descriptor (another size or depth): such an image is not shown.
+QList<QRgb> DisplayColours(const CPictInfo &pi, const void *dibHeader);
+
+// A top-down copy of the descriptor's bottom-up rows; null when it has no
+// usable image or colours.
+QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours);
+
+class ZoomImageCache {
 public:
-    // Makes the picture of src at scale (1.0 = full size). A reduced copy
-    // that cannot be made falls back to scaling the full-size picture.
-    // Returns false (and keeps what it had) when src has no usable image.
-    bool Build(const CPictInfo &src, double scale);
+    // The picture of src at scale (1.0 full size). A reduced copy that cannot
+    // be made falls back to scaling the full-size picture. Null when src
+    // holds no usable image.
+    // Step scales are kept until Clear; a fit scale only until the next one.
+    const QImage &At(const CPictInfo &src, const QList<QRgb> &colours, double scale, bool stepScale);
+    // The picture already made for scale, or null.
+    const QImage *Find(double scale) const;
     void Clear();
-    bool IsNull() const { return m_image.isNull(); }
-    const QImage &Image() const { return m_image; }
-    double Scale() const { return m_scale; }
-    // Which source and scale the picture was made from.
-    bool IsFor(const CPictInfo &src, double scale) const;
+    int Builds() const { return m_nBuilds; }
+
+    // The reducer (tests make it fail).
+    using Reducer = int16_t (*)(CPictInfo *src, CPictInfo *dst, double scale, int reserved);
+    void SetReducer(Reducer reduce) { m_reduce = reduce; }
 
 private:
-    QImage m_image;
-    double m_scale = 0.0;
-    const uint8_t *m_srcBits = nullptr;
-    int m_srcWidth = 0;
-    int m_srcHeight = 0;
+    struct Entry {
+        QImage image;
+        bool step = false;
+    };
+    std::map<double, Entry> m_images;
+    Reducer m_reduce = MakeShrinkImageFromPict;
+    QImage m_null;
+    int m_nBuilds = 0;
 };
