@@ -1,13 +1,15 @@
 #include "platform/widget_presenters.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
+#include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 namespace {
 
-// Stands in for the main frame until the shell builds it.
+// Stands in for the main frame until the shell builds it: the form view is
+// its central widget.
 QWidget *createPlaceholderFrame(CVorlanApp &app) {
     auto *window = new QMainWindow;
     window->setWindowTitle(QStringLiteral("ルミナリス"));
@@ -15,6 +17,9 @@ QWidget *createPlaceholderFrame(CVorlanApp &app) {
     RECT rc = app.GetMainWndRect();
     if (rc.left != -1 || rc.top != -1 || rc.right != -1 || rc.bottom != -1)
         window->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    auto *view = new CVorlanView;
+    window->setCentralWidget(view);
+    view->OnInitialUpdate();
     return window;
 }
 

@@ -1,0 +1,4 @@
+// Splitting a field with dividers.
+#include "view/form_view/vorlan_view.h"
+
+void CVorlanView::OnFieldSplit() {}
