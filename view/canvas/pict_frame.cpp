@@ -122,17 +122,19 @@ LRESULT CPictFrame::OnShowScrollBars(WPARAM flags) {
 }
 
 // Qt's ranges are int, wide enough for any extent: no limit to warn about.
+// A thumb sits at h/2 - origin - 1, so the range starts one below h/2: its
+// ends are the first row shown at the top and the last at the bottom.
 void CPictFrame::OnSetScrollRanges() {
     if (!m_wndPictView)
         return;
     const int w = m_wndPictView->width(), h = m_wndPictView->height();
     const SIZE ext = m_wndPictView->m_sizeExtent;
     if (m_bVScrollShown) {
-        m_wndVScroll->setRange(h / 2, ext.cy - h / 2);
+        m_wndVScroll->setRange(h / 2 - 1, ext.cy - h / 2 - 1);
         m_wndVScroll->setPageStep(std::max(1, h));
     }
     if (m_bHScrollShown) {
-        m_wndHScroll->setRange(w / 2, ext.cx - w / 2);
+        m_wndHScroll->setRange(w / 2 - 1, ext.cx - w / 2 - 1);
         m_wndHScroll->setPageStep(std::max(1, w));
     }
 }

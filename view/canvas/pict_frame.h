@@ -5,7 +5,7 @@
 //
 // Bar model: each bar's position is the canvas coordinate of the centre of
 // the visible area; with canvas client size (w, h) and extent (W, H) the
-// vertical range is h/2 .. H - h/2 and the thumb h/2 - origin.y - 1.
+// thumb is h/2 - origin.y - 1 over the range h/2 - 1 .. H - h/2 - 1.
 #include "platform/message_target.h"
 #include "platform/win_types.h"
 #include "view/canvas/pict_view.h"

@@ -1,0 +1,5 @@
+# A stand-in form view answering the canvas's display getters.
+add_library(test_view_stub STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/test_view_stub.h ${CMAKE_CURRENT_LIST_DIR}/test_view_stub.cpp)
+target_include_directories(test_view_stub PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(test_view_stub PUBLIC imaging formdef platform)
