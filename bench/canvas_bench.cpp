@@ -92,6 +92,19 @@ void BM_ZoomChange(benchmark::State &state) {
 }
 BENCHMARK(BM_ZoomChange)->DenseRange(0, 6)->Arg(-1)->Unit(benchmark::kMillisecond);
 
+// The reducer alone, for divisor range(0).
+void BM_Reduce(benchmark::State &state) {
+    Page &page = ThePage();
+    const double scale = 1.0 / double(state.range(0));
+    for (auto _ : state) {
+        CPictInfo out;
+        InitCPictInfo(&out);
+        MakeShrinkImageFromPict(&page.pi, &out, scale, 1);
+        ClearCPictInfo(&out);
+    }
+}
+BENCHMARK(BM_Reduce)->Arg(2)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
+
 // A step of ten pixels down, the whole 1920 x 1080 canvas repainted.
 void BM_ScrollStepRepaint(benchmark::State &state) {
     Canvas c;

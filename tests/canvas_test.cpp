@@ -229,7 +229,7 @@ TEST_F(CanvasTest, CorrectionMovesTheImageOrThePaper) {
 }
 
 // A reducer that never succeeds.
-int16_t FailingReducer(CPictInfo *, CPictInfo *, double, int) { return RI_ERR_MEMORY; }
+QImage FailingReducer(const CPictInfo &, const QList<QRgb> &, double) { return {}; }
 
 TEST_F(CanvasTest, ReducedPicturesAreMadeOncePerLevel) {
     Open(2000, 3000);
@@ -250,6 +250,21 @@ TEST_F(CanvasTest, ReducedPicturesAreMadeOncePerLevel) {
     const auto *header = static_cast<const uint8_t *>(GlobalLock(view.dib));
     EXPECT_EQ(header[4] | header[5] << 8, 2000);
     GlobalUnlock(view.dib);
+}
+
+TEST(ReducePictTest, InkLandsWhereTheScaleSaysForEveryFactor) {
+    TestFormImage image(960, 960, 200);
+    image.Blacken(192, 384, 384, 576);
+    const QList<QRgb> colours = DisplayColours(image.pict, nullptr);
+    for (double scale : {1.0 / 2, 1.0 / 4, 1.0 / 6, 1.0 / 8, 1.0 / 12, 1.0 / 16, 0.4, 0.3, 0.05}) {
+        SCOPED_TRACE(scale);
+        const QImage img = ReducePict(image.pict, colours, scale);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_NEAR(img.width(), 960 * scale, 1.0);
+        EXPECT_LT(qGray(img.pixel(int(288 * scale), int(480 * scale))), 64);
+        EXPECT_GT(qGray(img.pixel(int(96 * scale), int(480 * scale))), 192);
+        EXPECT_GT(qGray(img.pixel(int(288 * scale), int(96 * scale))), 192);
+    }
 }
 
 TEST_F(CanvasTest, FailedReductionScalesTheFullImage) {

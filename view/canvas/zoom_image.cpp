@@ -2,8 +2,11 @@
 
 #include "platform/byte_io.h"
 
+#include <leptonica/allheaders.h>
+
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -89,6 +92,99 @@ QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours) {
     return img;
 }
 
+namespace {
+
+struct PixDeleter {
+    void operator()(Pix *p) const { pixDestroy(&p); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// Whole reduction factors with a direct bi-level-to-grey reducer.
+Pix *ToGray(Pix *pix, int factor) {
+    switch (factor) {
+    case 2: return pixScaleToGray2(pix);
+    case 3: return pixScaleToGray3(pix);
+    case 4: return pixScaleToGray4(pix);
+    case 6: return pixScaleToGray6(pix);
+    case 8: return pixScaleToGray8(pix);
+    case 16: return pixScaleToGray16(pix);
+    default: return nullptr;
+    }
+}
+
+QImage ReduceBilevel(const CPictInfo &src, double scale) {
+    const int w = src.nWidth, h = src.nHeight;
+    PixPtr pix(pixCreateNoInit(w, h, 1));
+    if (!pix)
+        return {};
+    uint32_t *data = pixGetData(pix.get());
+    const int wpl = pixGetWpl(pix.get());
+    const size_t n = std::min<size_t>(size_t(wpl) * 4, size_t(src.nBytesPerRow));
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<uint8_t *>(data + size_t(y) * size_t(wpl));
+        std::memcpy(row, src.pBits + size_t(h - 1 - y) * size_t(src.nBytesPerRow), n);
+        std::memset(row + n, 0, size_t(wpl) * 4 - n);
+    }
+    pixEndianByteSwap(pix.get()); // bytes in file order -> Leptonica's words
+    // The largest whole factor not beyond the scale, then the rest in grey.
+    static constexpr int kFactors[] = {16, 8, 6, 4, 3, 2};
+    int factor = 0;
+    for (int f : kFactors)
+        if (1.0 / f >= scale - 1e-12) {
+            factor = f;
+            break;
+        }
+    if (!factor)
+        return {};
+    PixPtr grey;
+    if (scale == 1.0 / 12)
+        grey.reset(pixScaleAreaMap2(PixPtr(ToGray(pix.get(), 6)).get()));
+    else
+        grey.reset(ToGray(pix.get(), factor));
+    if (!grey)
+        return {};
+    const double rest = scale * factor;
+    if (std::abs(rest - 1.0) > 1e-9 && !(scale == 1.0 / 12)) {
+        // Area mapping is for real reductions; close to 1, interpolate.
+        const float f = float(rest);
+        PixPtr fine(rest < 0.7 ? pixScaleAreaMap(grey.get(), f, f) : pixScaleGrayLI(grey.get(), f, f));
+        if (!fine)
+            return {};
+        grey = std::move(fine);
+    }
+    if (pixGetDepth(grey.get()) != 8)
+        return {};
+    pixEndianByteSwap(grey.get());
+    const int gw = pixGetWidth(grey.get()), gh = pixGetHeight(grey.get()), gwpl = pixGetWpl(grey.get());
+    QImage img(gw, gh, QImage::Format_Grayscale8); // both: 255 is white
+    if (img.isNull())
+        return {};
+    const uint32_t *g = pixGetData(grey.get());
+    for (int y = 0; y < gh; ++y)
+        std::memcpy(img.scanLine(y), g + size_t(y) * size_t(gwpl), size_t(gw));
+    return img;
+}
+
+} // namespace
+
+QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale) {
+    if (!HasRows(src) || !(scale > 0) || scale >= 1)
+        return {};
+    if (src.nBitCount == 1 && colours == OwnColours(1))
+        return ReduceBilevel(src, scale);
+    CPictInfo shrunk;
+    InitCPictInfo(&shrunk);
+    CPictInfo in = src; // the reducer takes a non-const descriptor; it only reads
+    QImage img;
+    if (MakeShrinkImageFromPict(&in, &shrunk, scale, 1) == 1) {
+        // Grey for a bi-level source, in the source's polarity otherwise.
+        const QList<QRgb> c = shrunk.nBitCount == src.nBitCount ? colours : DisplayColours(shrunk, nullptr);
+        img = PictToImage(shrunk, c);
+    }
+    ClearCPictInfo(&shrunk);
+    return img;
+}
+
 const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colours, double scale,
                                  bool stepScale) {
     if (const QImage *made = Find(scale))
@@ -99,16 +195,7 @@ const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colour
     if (scale >= 1.0) {
         img = PictToImage(src, colours);
     } else {
-        CPictInfo shrunk;
-        InitCPictInfo(&shrunk);
-        CPictInfo in = src; // the reducer takes a non-const descriptor; it only reads
-        if (m_reduce(&in, &shrunk, scale, 1) == 1) {
-            // The reduced rows are the reducer's own: grey for a bi-level
-            // source, in the source's polarity otherwise.
-            const QList<QRgb> c = shrunk.nBitCount == src.nBitCount ? colours : DisplayColours(shrunk, nullptr);
-            img = PictToImage(shrunk, c);
-        }
-        ClearCPictInfo(&shrunk);
+        img = m_reduce(src, colours, scale);
         if (img.isNull()) {
             // No reduced copy: scale the full-size picture instead.
             const QImage *made = Find(1.0);

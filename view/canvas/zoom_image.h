@@ -20,6 +20,11 @@ QList<QRgb> DisplayColours(const CPictInfo &pi, const void *dibHeader);
 // usable image or colours.
 QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours);
 
+// The picture of src reduced to scale (< 1); null when it cannot be made.
+// A black-on-white bi-level image goes straight through the grey reducers
+// of whole factors; anything else through MakeShrinkImageFromPict.
+QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale);
+
 class ZoomImageCache {
 public:
     // The picture of src at scale (1.0 full size). A reduced copy that cannot
@@ -33,7 +38,7 @@ public:
     int Builds() const { return m_nBuilds; }
 
     // The reducer (tests make it fail).
-    using Reducer = int16_t (*)(CPictInfo *src, CPictInfo *dst, double scale, int reserved);
+    using Reducer = QImage (*)(const CPictInfo &src, const QList<QRgb> &colours, double scale);
     void SetReducer(Reducer reduce) { m_reduce = reduce; }
 
 private:
@@ -42,7 +47,7 @@ private:
         bool step = false;
     };
     std::map<double, Entry> m_images;
-    Reducer m_reduce = MakeShrinkImageFromPict;
+    Reducer m_reduce = ReducePict;
     QImage m_null;
     int m_nBuilds = 0;
 };
