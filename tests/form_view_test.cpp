@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,6 +241,20 @@ TEST_F(FormViewTest, FindFromInputTakesTheEditorSelectionAsTheHit) {
     view->SetMode(MODE_FIND, 0);
     EXPECT_EQ(view->m_nFindField, a);
     EXPECT_EQ(view->m_nHitStart + view->m_nHitLength, 0);
+}
+
+TEST_F(FormViewTest, FirstUpdateRunsOnce) {
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ルミナリス"));
+    EXPECT_TRUE(frame->paneReady);
+    EXPECT_EQ(view->m_undo.m_pView, view);
+    EXPECT_EQ(std::count(frame->messages.begin(), frame->messages.end(), UM_SETMINTRACKSIZE), 1);
+    view->OnInitialUpdate();
+    EXPECT_EQ(std::count(frame->messages.begin(), frame->messages.end(), UM_SETMINTRACKSIZE), 1);
+    // The picture frame fills the view and follows its size.
+    frame->show();
+    frame->resize(640, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(view->m_wndPictFrame.geometry(), QRect(0, 0, 640, 480));
 }
 
 // ------------------------------------------------------------- getters
