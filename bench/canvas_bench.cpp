@@ -92,7 +92,8 @@ void BM_ZoomChange(benchmark::State &state) {
 }
 BENCHMARK(BM_ZoomChange)->DenseRange(0, 6)->Arg(-1)->Unit(benchmark::kMillisecond);
 
-// The reducer alone, for divisor range(0).
+// The general reducer alone (divisor range(0)), for comparison: the canvas
+// takes it only for displays that are not black-on-white bi-level.
 void BM_Reduce(benchmark::State &state) {
     Page &page = ThePage();
     const double scale = 1.0 / double(state.range(0));
