@@ -22,6 +22,7 @@ using LRESULT = intptr_t;
 #define FALSE 0
 #endif
 
+constexpr UINT WM_COMMAND = 0x0111; // wParam: the command id, as a menu would send it
 constexpr UINT WM_USER = 0x0400;
 
 struct RECT {

@@ -1,0 +1,31 @@
+#include "shell/controls/digit_edit.h"
+
+#include "platform/messages.h"
+#include "shell/controls/control_owner.h"
+#include "shell/controls/notify_edit.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+QValidator *NewDigitValidator(QObject *parent) {
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), parent);
+}
+
+CDigitEdit::CDigitEdit(int id, QWidget *parent) : QLineEdit(parent) {
+    controls::SetControlId(this, id);
+    setValidator(NewDigitValidator(this));
+    connect(this, &QLineEdit::textEdited, this, [this] { postValueEntered(); });
+}
+
+void CDigitEdit::postValueEntered() {
+    platform::PostMessage(controls::FindOwnerTarget(this), UM_VALUEENTERED, 0, controls::ControlId(this));
+}
+
+void CDigitEdit::keyPressEvent(QKeyEvent *event) {
+    if (IsEnterKey(event)) {
+        event->accept();
+        postValueEntered();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

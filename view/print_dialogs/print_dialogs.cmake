@@ -1,0 +1,12 @@
+# The position-correction and print-scale dialogs of the print path, with
+# the arrow icons they show.
+qt6_add_resources(_print_dialogs_rcc ${CMAKE_CURRENT_LIST_DIR}/print_dialogs.qrc)
+add_library(view_print_dialogs STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/test_print_state.h ${CMAKE_CURRENT_LIST_DIR}/test_print_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paper_offset_preview.h ${CMAKE_CURRENT_LIST_DIR}/paper_offset_preview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paper_offset_dlg.h ${CMAKE_CURRENT_LIST_DIR}/paper_offset_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/print_scale_dlg.h ${CMAKE_CURRENT_LIST_DIR}/print_scale_dlg.cpp
+  ${_print_dialogs_rcc})
+target_link_libraries(view_print_dialogs PUBLIC shell_controls shell_app view_commands view_draw model_format
+  platform Qt6::Widgets)
+set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_print_dialogs CACHE INTERNAL "")
