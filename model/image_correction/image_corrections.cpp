@@ -148,7 +148,7 @@ CorrectionResult AutoDeskew(const WorkImage &image, const std::string &workFolde
     if (!ReduceImage(image, 2, &reduced.hHeader, &reduced.hBits))
         return Failure(kMsgDeskewReduceFailed);
     double angle = 0;
-    const int code = MeasureSkew(reduced, &angle);
+    const int code = MeasureSkew(reduced, &angle, FineSearchOnFullImage(dpi) ? &image : nullptr);
     FreeWorkImage(reduced);
     if (code != 1)
         return Failure(SkewResultMessage(code), code);

@@ -25,7 +25,7 @@ constexpr float kCoarseMinDelta = 0.05f;
 constexpr float kMinConfidence = 1.5f;
 // The fine search on the copy reduced by 2: the coarse result is good to a
 // few tenths of a degree at an eighth of the page's resolution.
-constexpr double kFineWindow = 0.15;
+constexpr double kFineWindow = 0.3;
 constexpr double kFineStep = 0.03;
 constexpr double kFineTolerance = 0.001;
 
@@ -141,6 +141,8 @@ double RefineSkew(const uint8_t *bits, int rowBytes, int rows, double coarse) {
 
 } // namespace
 
+bool FineSearchOnFullImage(WORD dpi) { return dpi > 0 && dpi < 450; }
+
 const char *SkewResultMessage(int code) {
     switch (code) {
     case 1:
@@ -158,7 +160,7 @@ const char *SkewResultMessage(int code) {
     }
 }
 
-int MeasureSkew(const WorkImage &reduced, double *pAngle) {
+int MeasureSkew(const WorkImage &reduced, double *pAngle, const WorkImage *fine) {
     if (!pAngle)
         return SKEW_NO_IMAGE;
     *pAngle = 0;
@@ -207,22 +209,30 @@ int MeasureSkew(const WorkImage &reduced, double *pAngle) {
         return SKEW_TOO_LARGE;
     if (!(conf >= kMinConfidence))
         return SKEW_NOT_FOUND;
-    const double fine = RefineSkew(bits.p, rowBytes, rows, coarse);
-    if (!std::isfinite(fine))
+    double refined = coarse;
+    if (fine && fine->hHeader && fine->hBits) {
+        Locked fh(fine->hHeader), fb(fine->hBits);
+        BITMAPINFOHEADER f;
+        std::memcpy(&f, fh.p, sizeof f);
+        refined = RefineSkew(fb.p, WorkRowBytes(f), int(f.biHeight), coarse);
+    } else {
+        refined = RefineSkew(bits.p, rowBytes, rows, coarse);
+    }
+    if (!std::isfinite(refined))
         return SKEW_NO_MEMORY;
-    if (std::fabs(fine) > kMaxSkewDegrees)
+    if (std::fabs(refined) > kMaxSkewDegrees)
         return SKEW_TOO_LARGE;
-    *pAngle = fine;
+    *pAngle = refined;
     return 1;
 }
 
-int DetectSkew(const WorkImage &image, double *pAngle) {
+int DetectSkew(const WorkImage &image, double *pAngle, WORD dpi) {
     if (pAngle)
         *pAngle = 0;
     WorkImage reduced;
     if (!ReduceImage(image, 2, &reduced.hHeader, &reduced.hBits))
         return image.hHeader && image.hBits ? SKEW_NO_MEMORY : SKEW_NO_IMAGE;
-    const int rc = MeasureSkew(reduced, pAngle);
+    const int rc = MeasureSkew(reduced, pAngle, FineSearchOnFullImage(dpi) ? &image : nullptr);
     FreeWorkImage(reduced);
     return rc;
 }

@@ -20,9 +20,14 @@ constexpr double kMaxSkewDegrees = 9.0;
 // the general one; null for 1.
 const char *SkewResultMessage(int code);
 
-// Measures the skew on a copy reduced by ReduceImage(2) of the working image
-// (`reduced`, as ReduceImage makes it). 1 with *pAngle set, or a code above.
-int MeasureSkew(const WorkImage &reduced, double *pAngle);
+// Measures the skew: the coarse search on a copy reduced by ReduceImage(2)
+// (`reduced`), the fine one on `fine` when given (the working image itself),
+// else on the reduced copy. 1 with *pAngle set, or a code above.
+int MeasureSkew(const WorkImage &reduced, double *pAngle, const WorkImage *fine = nullptr);
 
-// ReduceImage(2), then MeasureSkew.
-int DetectSkew(const WorkImage &image, double *pAngle);
+// Below about 450 dpi the reduced copy is too coarse for the fine search,
+// which then runs on the working image.
+bool FineSearchOnFullImage(WORD dpi);
+
+// ReduceImage(2), then MeasureSkew (fine search as FineSearchOnFullImage says).
+int DetectSkew(const WorkImage &image, double *pAngle, WORD dpi = 600);
