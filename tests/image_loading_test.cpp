@@ -182,13 +182,16 @@ TEST_F(ImageLoading, FormatComesFromTheFileNotTheName) {
     const std::string bmpInTif = save(Marked(), "really_bmp.tif", PICT_FMT_BMP, 300);
     ASSERT_EQ(open(bmpInTif), 1);
     EXPECT_TRUE(pixel(0, 0));
-    // A ".bmp" that holds a TIFF keeps a TIFF work copy, which the reader refuses.
+    // A ".bmp" that holds a TIFF is converted like any TIFF: its work copy is
+    // a BMP the reader takes.
     const std::string tifInBmp = save(Marked(), "really_tiff.bmp", PICT_FMT_TIFF, 300);
-    const QStringList before = workFiles();
-    EXPECT_EQ(open(tifInBmp), 0);
-    EXPECT_EQ(boxes.last(), QString::fromUtf8(kMsgInvalidFile));
-    EXPECT_EQ(workFiles(), before); // no work file left behind
-    EXPECT_TRUE(work.empty());
+    ASSERT_EQ(open(tifInBmp), 1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(pixel(0, 0));
+    EXPECT_FALSE(pixel(10, 0));
+    imagetest::Pict look;
+    look.setFile(work);
+    EXPECT_EQ(LookImageInfo(&look.pi), PICT_FMT_BMP);
     // ".tmp" is a BMP too.
     const std::string tmp = save(Marked(), "scan.TMP", PICT_FMT_BMP, 300);
     ASSERT_EQ(open(tmp), 1);
