@@ -329,3 +329,55 @@ TEST_F(ImageLoading, DamagedWorkFilesAreInvalid) {
         EXPECT_EQ(header, nullptr);
     }
 }
+
+TEST_F(ImageLoading, ImagesAtTheWidthLimitRoundTripThroughTheWorkFile) {
+    // Rows are padded to 32 pixels: from 32737 pixels up the working image
+    // is 32768 wide, and every reader and writer must take that width back.
+    for (const int width : {32736, 32737, 32750, 32767}) {
+        SCOPED_TRACE(width);
+        Form f(width, 4, 300);
+        f.setPixel(0, 0);
+        f.setPixel(width - 1, 0);
+        f.setPixel(width - 1, 3);
+        ASSERT_EQ(open(save(f, "wide.tif", PICT_FMT_TIFF, 300)), 1);
+        const LONG padded = (width + 31) / 32 * 32;
+        EXPECT_EQ(info().biWidth, padded);
+        EXPECT_TRUE(pixel(width - 1, 0));
+        EXPECT_TRUE(pixel(width - 1, 3));
+        EXPECT_FALSE(pixel(width - 2, 0));
+
+        // Written back and read again (an image correction's round trip).
+        const std::string joined = dir.file("joined.tmp");
+        {
+            QFile out(QString::fromStdString(joined));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(JoinDibRows(header, bits, out), 1);
+        }
+        const auto *locked = static_cast<const uint8_t *>(GlobalLock(bits));
+        const std::vector<uint8_t> rows(locked, locked + GlobalSize(bits));
+        GlobalUnlock(bits);
+        FreeGlobal(&bits);
+        FreeGlobal(&header);
+        ASSERT_EQ(OpenScanFile(joined, 300, &bits, &header), 1);
+        EXPECT_EQ(info().biWidth, padded);
+        ASSERT_EQ(GlobalSize(bits), rows.size());
+        EXPECT_EQ(std::memcmp(GlobalLock(bits), rows.data(), rows.size()), 0);
+        GlobalUnlock(bits);
+
+        // The image library takes the work file too, and its form image
+        // (".vlp", G4) opens again.
+        imagetest::Pict work;
+        work.setFile(joined);
+        ASSERT_EQ(LookImageInfo(&work.pi), PICT_FMT_BMP);
+        ASSERT_EQ(LoadImageFileProc(&work.pi, PICT_LOAD_BILEVEL, 0), 1);
+        EXPECT_EQ(work.pi.nWidth, padded);
+        work.setFile(dir.file("form.vlp"));
+        work.pi.nFormat = PICT_FMT_TIFF;
+        work.pi.nCompression = PICT_COMP_G4;
+        ASSERT_EQ(SaveImageFileProc(&work.pi), 1);
+        ASSERT_EQ(open(dir.file("form.vlp")), 1);
+        EXPECT_EQ(info().biWidth, padded);
+        EXPECT_TRUE(pixel(width - 1, 3));
+        EXPECT_TRUE(boxes.texts().empty());
+    }
+}
