@@ -3,6 +3,7 @@
 #include "platform/pict_pix.h"
 #include "platform/rastio.h"
 #include "platform/tiffhdr.h"
+#include "support/peak_memory.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -70,19 +70,4 @@ public:
 std::vector<uint8_t> ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes);
 
-// The process's peak resident memory from a starting point: the kernel's
-// high-water mark is reset when made. available() is false where the
-// kernel offers no reset (the measure then means nothing).
-class PeakMemory {
-public:
-    PeakMemory();
-    bool available() const { return m_available; }
-    // Peak resident bytes since construction, above the resident bytes then.
-    long long growth() const;
-
-private:
-    bool m_available = false;
-    long long m_start = 0;
-};
-
 } // namespace testsupport
