@@ -222,11 +222,24 @@ TEST_F(ImageLoading, DamagedFilesGiveTheirMessagesAndLeaveNoWorkFile) {
     rle.truncate = -1;
     rle.compression = 1;
     std::vector<uint8_t> badTiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0, 1, 4, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0};
+    // Tags out of range are refused with the header; tiles far beyond the
+    // image pass the header and fail the load.
+    using imagetest::kAtData;
+    const std::vector<uint8_t> overflowingTags = imagetest::MakeTiff(
+        {{256, 4, 1, 16}, {257, 4, 1, 16}, {258, 3, 1, 50689}, {259, 3, 1, 1}, {262, 3, 1, 1},
+         {273, 4, 1, kAtData}, {277, 3, 1, 65025}, {278, 4, 1, 16}, {279, 4, 1, 32}},
+        std::vector<uint8_t>(32, 0x55));
+    const std::vector<uint8_t> hugeTiles = imagetest::MakeTiff(
+        {{256, 4, 1, 16}, {257, 4, 1, 16}, {258, 3, 1, 1}, {259, 3, 1, 1}, {262, 3, 1, 0}, {277, 3, 1, 1},
+         {322, 4, 1, 0x40000}, {323, 4, 1, 0x40000}, {324, 4, 1, kAtData}, {325, 4, 1, 32}},
+        std::vector<uint8_t>(32, 0x55));
     const std::vector<Case> cases = {
         {"cut.bmp", imagetest::MakeBmp(f, cut), kMsgUnsupportedFormat},
         {"rle.bmp", imagetest::MakeBmp(f, rle), kMsgUnsupportedFormat},
         {"bad.tif", badTiff, kMsgUnsupportedFormat},
         {"empty.bmp", {}, kMsgUnsupportedFormat},
+        {"overflowing.tif", overflowingTags, kMsgUnsupportedFormat},
+        {"tiles.tif", hugeTiles, kMsgImageLoadError},
     };
     env.answer = 300;
     for (const Case &c : cases) {
