@@ -480,13 +480,17 @@ void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
     // correction.
     const double kx = 1440.0 / dpi * s.nPrintScaleX / 100.0;
     const double ky = 1440.0 / dpi * s.nPrintScaleY / 100.0;
-    const double ox = g_ptPaperOffsetTw.x - g_ptPhysOffsetTw.x;
-    const double oy = g_ptPaperOffsetTw.y - g_ptPhysOffsetTw.y;
+    const double ox = double(g_ptPaperOffsetTw.x) - g_ptPhysOffsetTw.x;
+    const double oy = double(g_ptPaperOffsetTw.y) - g_ptPhysOffsetTw.y;
     // What lies left of or above the printable area is cut at the last whole
     // pixel before its edge; that pixel is drawn at its true place and the
     // part of it outside is clipped, so the crop never moves the image.
-    const int sx = ox < 0 ? int(std::floor(-ox / kx)) : 0;
-    const int sy = oy < 0 ? int(std::floor(-oy / ky)) : 0;
+    // (Held to the image, however far a damaged correction pushes it.)
+    const auto cut = [](double origin, double k, int size) {
+        return origin >= 0 ? 0 : int(std::min<double>(size, std::floor(-origin / k)));
+    };
+    const int sx = cut(ox, kx, full.width());
+    const int sy = cut(oy, ky, full.height());
     // No more than reaches the printable area's far edges.
     const SIZE printable = dc.DeviceToTwips(dc.caps().horzRes, dc.caps().vertRes);
     const auto reach = [](double length, double origin, double k, int size) {
