@@ -3,6 +3,7 @@
 // image.
 #include "platform/sjis.h"
 #include "support/test_form_window.h"
+#include "support/peak_memory.h"
 #include "view/field_fonts.h"
 #include "view/print_job.h"
 #include "view/record_printer.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -109,6 +111,16 @@ void BarePdfWriterLoop(benchmark::State &state) {
     state.counters["s_per_page"] = PerPage(pages);
 }
 
+// Size of a file in bytes.
+double FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? double(file.size()) : 0;
+}
+
+// 300 pages over a 600 dpi A4 form image. Besides the time: the job's peak
+// memory above what the process held before it, the PDF's size, and the two
+// sizes it is held against: one page of the background alone (its 1-bit
+// image) and the same 300 pages as text only.
 void RecordPrinterOverBackground(benchmark::State &state) {
     const int pages = static_cast<int>(state.range(0));
     auto form = MakeForm(pages);
@@ -123,20 +135,64 @@ void RecordPrinterOverBackground(benchmark::State &state) {
     const QString path = dir.filePath(QStringLiteral("over.pdf"));
     PrintJob job;
     job.settings = Settings(false);
+    long long peak = 0, process = 0;
     for (auto _ : state) {
+        const testsupport::PeakMemory memory;
         g_pPrintPict = &pict;
         const int r = PrintRecordsToPdf(path, A4(), 1200, form.get(), job);
         g_pPrintPict = nullptr;
+        peak = std::max(peak, memory.available() ? memory.growth() : -1);
+        process = std::max(process, memory.available() ? memory.peak() : -1);
         if (r != PRINTJOB_OK)
             state.SkipWithError("print failed");
     }
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
+
+    // The references, outside the timing.
+    auto blank = std::make_unique<TestFormWindow>();
+    blank->SetValue(0, 1, "");
+    PrintJob one = job;
+    one.toPage = 1;
+    const QString imagePage = dir.filePath(QStringLiteral("image.pdf"));
+    g_pPrintPict = &pict;
+    PrintRecordsToPdf(imagePage, A4(), 1200, blank.get(), one);
+    g_pPrintPict = nullptr;
+    PrintJob text = job;
+    text.settings = Settings(true);
+    const QString textOnly = dir.filePath(QStringLiteral("text.pdf"));
+    PrintRecordsToPdf(textOnly, A4(), 1200, form.get(), text);
+    const double reference = FileBytes(imagePage) + FileBytes(textOnly);
+
     state.counters["pages"] = pages;
     state.counters["images_in_pdf"] = double(bytes.count("/Subtype /Image"));
     state.counters["pdf_MB"] = bytes.size() / 1e6;
+    state.counters["image_page_MB"] = FileBytes(imagePage) / 1e6;
+    state.counters["text_only_MB"] = FileBytes(textOnly) / 1e6;
+    state.counters["pdf_vs_image_plus_text"] = reference > 0 ? bytes.size() / reference : 0;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["process_peak_MB"] = process / 1e6;
     state.counters["s_per_page"] = PerPage(pages);
+}
+
+// The same peaks for the text-only job, to set the background's share apart.
+void RecordPrinterTextOnlyPeak(benchmark::State &state) {
+    const int pages = static_cast<int>(state.range(0));
+    auto form = MakeForm(pages);
+    QTemporaryDir dir;
+    PrintJob job;
+    job.settings = Settings(true);
+    long long peak = 0, process = 0;
+    for (auto _ : state) {
+        const testsupport::PeakMemory memory;
+        if (PrintRecordsToPdf(dir.filePath(QStringLiteral("t.pdf")), A4(), 1200, form.get(), job) != PRINTJOB_OK)
+            state.SkipWithError("print failed");
+        peak = std::max(peak, memory.available() ? memory.growth() : -1);
+        process = std::max(process, memory.available() ? memory.peak() : -1);
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["process_peak_MB"] = process / 1e6;
 }
 
 } // namespace
@@ -145,7 +201,8 @@ void RecordPrinterOverBackground(benchmark::State &state) {
 BENCHMARK(BarePdfWriterLoop)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RecordPrinterTextOnly)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BarePdfWriterLoop)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5)->Name("BarePdfWriterLoop_again");
-BENCHMARK(RecordPrinterOverBackground)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RecordPrinterOverBackground)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RecordPrinterTextOnlyPeak)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

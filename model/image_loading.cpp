@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 const char *const kMsgNoResolution = "解像度の指定がないために画像ファイルは開けません";
@@ -34,16 +33,6 @@ DefaultEnvironment g_defaultEnvironment;
 ImageLoadEnvironment *g_environment = &g_defaultEnvironment;
 
 void Tell(const char *text) { platform::AfxMessageBox(QString::fromUtf8(text), MB_OK | MB_ICONEXCLAMATION); }
-
-bool HasExtension(const std::string &path, const char *ext) {
-    const std::string name = platform::FileNameOf(path);
-    const size_t n = std::char_traits<char>::length(ext);
-    if (name.size() < n)
-        return false;
-    return std::equal(name.end() - long(n), name.end(), ext, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
-}
 
 // Releases the descriptor and, unless kept, deletes the work copy.
 class LoadScope {
@@ -109,12 +98,12 @@ int OpenImageFile(const std::string &sourcePath, std::string &workPath, HGLOBAL 
         return 0;
     *phBits = *phHeader = nullptr;
     ImageLoadEnvironment &env = CurrentImageLoadEnvironment();
-    g_wImageFileMode =
-        HasExtension(sourcePath, ".bmp") || HasExtension(sourcePath, ".tmp") ? IMAGE_FILE_BMP : IMAGE_FILE_TIFF;
-
     LoadScope scope;
     scope.setName(sourcePath);
     const int16_t format = LookImageInfo(&scope.pict);
+    // The reader follows the content, not the name: a TIFF called ".bmp" is
+    // converted like any other TIFF.
+    g_wImageFileMode = format == PICT_FMT_TIFF ? IMAGE_FILE_TIFF : IMAGE_FILE_BMP;
 
     int resolution = scope.pict.nDpi;
     if (resolution < 200 || resolution > 600) {
@@ -160,8 +149,8 @@ int OpenImageFile(const std::string &sourcePath, std::string &workPath, HGLOBAL 
             break;
         }
     }
-    if (g_wImageFileMode == IMAGE_FILE_TIFF)
-        scope.pict.nFormat = PICT_FMT_BMP;
+    // The work copy is always the BMP the working-image reader takes.
+    scope.pict.nFormat = PICT_FMT_BMP;
     scope.setName(scope.workPath);
     scope.pict.nDpi = int16_t(g_wImageDpi);
     const bool saved = SaveImageFileProc(&scope.pict) == 1;

@@ -138,6 +138,16 @@ int CRecordStore::Open(const std::string &path) {
     int rc = exists ? OpenExisting(path) : CreateNew();
     if (rc != 0) {
         CloseTemp();
+        // Nothing of a damaged header or page may outlive the failed open:
+        // the store is empty (no records, no page) until the next Open.
+        InitHeader();
+        m_nPageCount = 0;
+        m_page = PageHeader{};
+        m_page.nPage = kNoPage;
+        m_arrRows.clear();
+        m_pRowCells.clear();
+        m_bModified = FALSE;
+        m_bIndexDirty = FALSE;
         return Fail(rc);
     }
     return 0;

@@ -167,8 +167,8 @@ HGLOBAL ReadBmp(QFile &file, HGLOBAL *phBits, bool *pFileError) {
     // A 1-bit, uncompressed, bottom-up image of sane size, whose palette
     // follows the header's own size (newer headers are longer than 40).
     if (info.biSize < 40 || info.biSize > 1024 || info.biBitCount != 1 || info.biCompression != 0 ||
-        info.biWidth <= 0 || info.biHeight <= 0 || info.biWidth > kMaxWorkImageDimension ||
-        info.biHeight > kMaxWorkImageDimension)
+        info.biWidth <= 0 || info.biHeight <= 0 || info.biWidth > kMaxWorkImageWidth ||
+        info.biHeight > kMaxWorkImageHeight)
         return nullptr;
     if (!file.seek(qint64(14) + info.biSize))
         return fail(ReadResult::Error);
@@ -252,8 +252,18 @@ HGLOBAL ReadDibFile(QFile &file, HGLOBAL *phBits, bool *pFileError) {
     if (!phBits)
         return nullptr;
     *phBits = nullptr;
-    return g_wImageFileMode == IMAGE_FILE_TIFF ? ReadTiff(file, phBits, pFileError)
-                                               : ReadBmp(file, phBits, pFileError);
+    // The content decides: a TIFF saved under a BMP's name is still a TIFF.
+    char head[4] = {};
+    if (!file.seek(0))
+        return nullptr;
+    const qint64 got = file.read(head, 4);
+    if (got < 0) {
+        if (pFileError)
+            *pFileError = true;
+        return nullptr;
+    }
+    const bool tiff = got == 4 && ((std::memcmp(head, "II\x2A\0", 4) == 0) || std::memcmp(head, "MM\0\x2A", 4) == 0);
+    return tiff ? ReadTiff(file, phBits, pFileError) : ReadBmp(file, phBits, pFileError);
 }
 
 namespace {

@@ -54,8 +54,11 @@ constexpr WORD IMAGE_FILE_TIFF = 2;
 
 // Size of the working image's header block: info header and palette entry 0.
 constexpr size_t kWorkHeaderBytes = 44;
-// Largest width or height the reader accepts (heights are at most 32767 rows).
-constexpr LONG kMaxWorkImageDimension = 32767;
+// Largest width and height the reader accepts. Rows are padded to 32 pixels,
+// so an image 32767 pixels wide is written back 32768 wide; the reader takes
+// that width too. Heights are at most 32767 rows.
+constexpr LONG kMaxWorkImageHeight = 32767;
+constexpr LONG kMaxWorkImageWidth = (kMaxWorkImageHeight + 31) / 32 * 32;
 
 // Resolution of the current form image in dots per inch; 0 until the first
 // image is loaded; set only by image loading.
@@ -72,9 +75,10 @@ struct WorkImage {
 // Row length of a working image with this header: ((biWidth + 15) / 16) * 2.
 inline int WorkRowBytes(const BITMAPINFOHEADER &h) { return int((h.biWidth + 15) / 16) * 2; }
 
-// Reads a 1-bit BMP (IMAGE_FILE_BMP, from the start of the open file) or a
-// bi-level TIFF (IMAGE_FILE_TIFF: the file is closed, read by its name and
-// opened again) into a new working image. Returns the header block and puts
+// Reads a 1-bit BMP (from the start of the open file) or a bi-level TIFF
+// (the file is closed, read by its name and opened again) into a new working
+// image. Which of the two comes from the file's first bytes; g_wImageFileMode
+// only says which one is expected. Returns the header block and puts
 // the bits block into *phBits; null on refusal (both blocks freed, *phBits
 // null). *pFileError, when given, tells a read error of the file apart from
 // a refused file.

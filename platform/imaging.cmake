@@ -5,6 +5,7 @@ add_library(imaging STATIC
   ${CMAKE_CURRENT_LIST_DIR}/rastio_files.h
   ${CMAKE_CURRENT_LIST_DIR}/rastio_bmp.cpp ${CMAKE_CURRENT_LIST_DIR}/rastio_tiff.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pict_pix.h ${CMAKE_CURRENT_LIST_DIR}/pict_pix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiff_open.h ${CMAKE_CURRENT_LIST_DIR}/tiff_open.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiffhdr.h ${CMAKE_CURRENT_LIST_DIR}/tiffhdr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bit_runs.h ${CMAKE_CURRENT_LIST_DIR}/bit_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/borders.h ${CMAKE_CURRENT_LIST_DIR}/borders.cpp

@@ -38,7 +38,7 @@ bool HasImage(const CPictInfo *pi) {
 int16_t AllocatePict(CPictInfo *pi, int32_t width, int32_t height, int bitCount) {
     if (width <= 0 || height <= 0)
         return RI_ERR_PARAM;
-    if (width > kMaxPictDimension || height > kMaxPictDimension)
+    if (width > kMaxPictWidth || height > kMaxPictHeight)
         return RI_ERR_TOO_LARGE;
     const int32_t bpr = PictBytesPerRow(width, bitCount);
     const size_t bytes = size_t(bpr) * size_t(height);

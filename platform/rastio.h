@@ -24,11 +24,14 @@ constexpr int16_t PICT_COMP_G4 = 4;
 constexpr int16_t RI_ERR_FILE = -1;      // cannot open, read or write the file
 constexpr int16_t RI_ERR_FORMAT = -2;    // not a file this library reads, or damaged
 constexpr int16_t RI_ERR_PARAM = -3;     // descriptor without image or with bad geometry
-constexpr int16_t RI_ERR_TOO_LARGE = -4; // dimensions beyond kMaxPictDimension
+constexpr int16_t RI_ERR_TOO_LARGE = -4; // beyond kMaxPictWidth / kMaxPictHeight or the memory cap
 constexpr int16_t RI_ERR_MEMORY = -111;
 
-// Largest width or height accepted from any file, checked before allocating.
-constexpr int32_t kMaxPictDimension = 32767;
+// Largest width and height accepted from any file, checked before allocating.
+// The working image pads rows to 32 pixels, so an image 32767 wide comes back
+// from its work file 32768 wide: every reader and writer takes that width too.
+constexpr int32_t kMaxPictHeight = 32767;
+constexpr int32_t kMaxPictWidth = (kMaxPictHeight + 31) / 32 * 32;
 
 struct CPictInfo {
     char *pszFileName;

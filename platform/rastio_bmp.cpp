@@ -65,7 +65,7 @@ int16_t ParseBmp(const uint8_t *data, size_t size, uint64_t fileSize, BmpHeader 
     }
     if (h.width <= 0 || h.height <= 0)
         return RI_ERR_FORMAT;
-    if (h.width > kMaxPictDimension || h.height > kMaxPictDimension)
+    if (h.width > kMaxPictWidth || h.height > kMaxPictHeight)
         return RI_ERR_TOO_LARGE;
     if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24 && h.bitCount != 32)
         return RI_ERR_FORMAT;

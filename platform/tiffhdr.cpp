@@ -1,5 +1,7 @@
 #include "platform/tiffhdr.h"
 
+#include "platform/tiff_open.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -10,30 +12,24 @@
 
 namespace {
 
-struct TiffCloser {
-    void operator()(TIFF *t) const { TIFFClose(t); }
-};
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+using platform::TiffPtr;
+
+// The header's outputs are 16-bit: no wider or higher image is read here.
+constexpr uint32_t kMaxHeaderDimension = 32767;
 
 TiffPtr OpenBilevel(const char *path, uint32_t &w, uint32_t &h, uint16_t &photometric) {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
     if (!path)
         return nullptr;
-    TiffPtr t(TIFFOpen(path, "r"));
+    TiffPtr t = platform::OpenTiffBounded(path, "r");
     if (!t)
         return nullptr;
-    uint16_t bps = 1, spp = 1;
-    TIFFGetFieldDefaulted(t.get(), TIFFTAG_BITSPERSAMPLE, &bps);
-    TIFFGetFieldDefaulted(t.get(), TIFFTAG_SAMPLESPERPIXEL, &spp);
-    if (!TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric))
-        photometric = PHOTOMETRIC_MINISWHITE;
-    w = h = 0;
-    TIFFGetField(t.get(), TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(t.get(), TIFFTAG_IMAGELENGTH, &h);
-    if (bps != 1 || spp != 1 || TIFFIsTiled(t.get()) || w == 0 || h == 0 || w > 32767 || h > 32767 ||
-        (photometric != PHOTOMETRIC_MINISWHITE && photometric != PHOTOMETRIC_MINISBLACK))
+    platform::TiffLayout l;
+    if (platform::CheckTiffLayout(t.get(), kMaxHeaderDimension, kMaxHeaderDimension, l) != 1 || !l.bilevel() ||
+        l.tiled)
         return nullptr;
+    w = l.width;
+    h = l.height;
+    photometric = l.photometric;
     return t;
 }
 

@@ -7,7 +7,7 @@ luminaris_add_test(test_imaging
   ${CMAKE_CURRENT_LIST_DIR}/borders_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rastio_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiffhdr_test.cpp
-  LIBS imaging image_test_support synthetic_forms)
+  LIBS imaging image_test_support synthetic_forms peak_memory)
 
 luminaris_add_test(test_image
   ${CMAKE_CURRENT_LIST_DIR}/work_image_test.cpp

@@ -182,13 +182,16 @@ TEST_F(ImageLoading, FormatComesFromTheFileNotTheName) {
     const std::string bmpInTif = save(Marked(), "really_bmp.tif", PICT_FMT_BMP, 300);
     ASSERT_EQ(open(bmpInTif), 1);
     EXPECT_TRUE(pixel(0, 0));
-    // A ".bmp" that holds a TIFF keeps a TIFF work copy, which the reader refuses.
+    // A ".bmp" that holds a TIFF is converted like any TIFF: its work copy is
+    // a BMP the reader takes.
     const std::string tifInBmp = save(Marked(), "really_tiff.bmp", PICT_FMT_TIFF, 300);
-    const QStringList before = workFiles();
-    EXPECT_EQ(open(tifInBmp), 0);
-    EXPECT_EQ(boxes.last(), QString::fromUtf8(kMsgInvalidFile));
-    EXPECT_EQ(workFiles(), before); // no work file left behind
-    EXPECT_TRUE(work.empty());
+    ASSERT_EQ(open(tifInBmp), 1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(pixel(0, 0));
+    EXPECT_FALSE(pixel(10, 0));
+    imagetest::Pict look;
+    look.setFile(work);
+    EXPECT_EQ(LookImageInfo(&look.pi), PICT_FMT_BMP);
     // ".tmp" is a BMP too.
     const std::string tmp = save(Marked(), "scan.TMP", PICT_FMT_BMP, 300);
     ASSERT_EQ(open(tmp), 1);
@@ -219,11 +222,24 @@ TEST_F(ImageLoading, DamagedFilesGiveTheirMessagesAndLeaveNoWorkFile) {
     rle.truncate = -1;
     rle.compression = 1;
     std::vector<uint8_t> badTiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0, 1, 4, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0};
+    // Tags out of range are refused with the header; tiles far beyond the
+    // image pass the header and fail the load.
+    using imagetest::kAtData;
+    const std::vector<uint8_t> overflowingTags = imagetest::MakeTiff(
+        {{256, 4, 1, 16}, {257, 4, 1, 16}, {258, 3, 1, 50689}, {259, 3, 1, 1}, {262, 3, 1, 1},
+         {273, 4, 1, kAtData}, {277, 3, 1, 65025}, {278, 4, 1, 16}, {279, 4, 1, 32}},
+        std::vector<uint8_t>(32, 0x55));
+    const std::vector<uint8_t> hugeTiles = imagetest::MakeTiff(
+        {{256, 4, 1, 16}, {257, 4, 1, 16}, {258, 3, 1, 1}, {259, 3, 1, 1}, {262, 3, 1, 0}, {277, 3, 1, 1},
+         {322, 4, 1, 0x40000}, {323, 4, 1, 0x40000}, {324, 4, 1, kAtData}, {325, 4, 1, 32}},
+        std::vector<uint8_t>(32, 0x55));
     const std::vector<Case> cases = {
         {"cut.bmp", imagetest::MakeBmp(f, cut), kMsgUnsupportedFormat},
         {"rle.bmp", imagetest::MakeBmp(f, rle), kMsgUnsupportedFormat},
         {"bad.tif", badTiff, kMsgUnsupportedFormat},
         {"empty.bmp", {}, kMsgUnsupportedFormat},
+        {"overflowing.tif", overflowingTags, kMsgUnsupportedFormat},
+        {"tiles.tif", hugeTiles, kMsgImageLoadError},
     };
     env.answer = 300;
     for (const Case &c : cases) {
@@ -324,5 +340,57 @@ TEST_F(ImageLoading, DamagedWorkFilesAreInvalid) {
         EXPECT_EQ(boxes.texts(), std::vector<QString>{QString::fromUtf8(kMsgInvalidFile)}) << c.name;
         EXPECT_EQ(bits, nullptr);
         EXPECT_EQ(header, nullptr);
+    }
+}
+
+TEST_F(ImageLoading, ImagesAtTheWidthLimitRoundTripThroughTheWorkFile) {
+    // Rows are padded to 32 pixels: from 32737 pixels up the working image
+    // is 32768 wide, and every reader and writer must take that width back.
+    for (const int width : {32736, 32737, 32750, 32767}) {
+        SCOPED_TRACE(width);
+        Form f(width, 4, 300);
+        f.setPixel(0, 0);
+        f.setPixel(width - 1, 0);
+        f.setPixel(width - 1, 3);
+        ASSERT_EQ(open(save(f, "wide.tif", PICT_FMT_TIFF, 300)), 1);
+        const LONG padded = (width + 31) / 32 * 32;
+        EXPECT_EQ(info().biWidth, padded);
+        EXPECT_TRUE(pixel(width - 1, 0));
+        EXPECT_TRUE(pixel(width - 1, 3));
+        EXPECT_FALSE(pixel(width - 2, 0));
+
+        // Written back and read again (an image correction's round trip).
+        const std::string joined = dir.file("joined.tmp");
+        {
+            QFile out(QString::fromStdString(joined));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(JoinDibRows(header, bits, out), 1);
+        }
+        const auto *locked = static_cast<const uint8_t *>(GlobalLock(bits));
+        const std::vector<uint8_t> rows(locked, locked + GlobalSize(bits));
+        GlobalUnlock(bits);
+        FreeGlobal(&bits);
+        FreeGlobal(&header);
+        ASSERT_EQ(OpenScanFile(joined, 300, &bits, &header), 1);
+        EXPECT_EQ(info().biWidth, padded);
+        ASSERT_EQ(GlobalSize(bits), rows.size());
+        EXPECT_EQ(std::memcmp(GlobalLock(bits), rows.data(), rows.size()), 0);
+        GlobalUnlock(bits);
+
+        // The image library takes the work file too, and its form image
+        // (".vlp", G4) opens again.
+        imagetest::Pict work;
+        work.setFile(joined);
+        ASSERT_EQ(LookImageInfo(&work.pi), PICT_FMT_BMP);
+        ASSERT_EQ(LoadImageFileProc(&work.pi, PICT_LOAD_BILEVEL, 0), 1);
+        EXPECT_EQ(work.pi.nWidth, padded);
+        work.setFile(dir.file("form.vlp"));
+        work.pi.nFormat = PICT_FMT_TIFF;
+        work.pi.nCompression = PICT_COMP_G4;
+        ASSERT_EQ(SaveImageFileProc(&work.pi), 1);
+        ASSERT_EQ(open(dir.file("form.vlp")), 1);
+        EXPECT_EQ(info().biWidth, padded);
+        EXPECT_TRUE(pixel(width - 1, 3));
+        EXPECT_TRUE(boxes.texts().empty());
     }
 }

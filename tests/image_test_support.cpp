@@ -126,4 +126,22 @@ void WriteTiffDirect(const std::string &path, const std::vector<synthetic::Form>
     TIFFClose(t);
 }
 
+std::vector<uint8_t> MakeTiff(const std::vector<TiffEntry> &entries, const std::vector<uint8_t> &data) {
+    Bytes t;
+    t.u8('I').u8('I').u16(42).u32(8);
+    const uint32_t dataAt = uint32_t(8 + 2 + 12 * entries.size() + 4);
+    t.u16(unsigned(entries.size()));
+    for (const TiffEntry &e : entries) {
+        t.u16(e.tag).u16(e.type).u32(e.count);
+        const uint32_t v = e.value == kAtData ? dataAt : e.value;
+        if (e.type == 3 && e.count == 1)
+            t.u16(v).u16(0);
+        else
+            t.u32(v);
+    }
+    t.u32(0);
+    t.v.insert(t.v.end(), data.begin(), data.end());
+    return t.v;
+}
+
 } // namespace imagetest

@@ -66,4 +66,16 @@ std::vector<uint8_t> MakeBmp(const synthetic::Form &form, const BmpSpec &spec);
 void WriteTiffDirect(const std::string &path, const std::vector<synthetic::Form> &pages, uint16_t photometric,
                      uint16_t fillOrder, uint16_t compression, uint16_t unit, float res);
 
+// One directory entry of a hand-made TIFF; kAtData stands for the offset of
+// the data that follows the directory.
+struct TiffEntry {
+    uint16_t tag;
+    uint16_t type; // 3 SHORT, 4 LONG
+    uint32_t count;
+    uint32_t value;
+};
+constexpr uint32_t kAtData = 0xFFFFFFFF;
+// A little-endian TIFF of one directory (entries in tag order) and data.
+std::vector<uint8_t> MakeTiff(const std::vector<TiffEntry> &entries, const std::vector<uint8_t> &data);
+
 } // namespace imagetest

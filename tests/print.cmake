@@ -5,3 +5,5 @@ luminaris_add_test(test_ime ${CMAKE_CURRENT_LIST_DIR}/ime_test.cpp LIBS ime Qt6:
 luminaris_add_test(test_view_draw ${CMAKE_CURRENT_LIST_DIR}/view_draw_test.cpp LIBS view_draw model_layout)
 luminaris_add_test(test_record_printer ${CMAKE_CURRENT_LIST_DIR}/record_printer_test.cpp
   LIBS view_print test_form_window Qt6::PrintSupport)
+luminaris_add_test(test_print_background ${CMAKE_CURRENT_LIST_DIR}/print_background_test.cpp
+  LIBS view_print test_form_window Qt6::PrintSupport)

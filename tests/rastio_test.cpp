@@ -2,6 +2,8 @@
 #include "image_test_support.h"
 #include "platform/pict_pix.h"
 #include "platform/rastio.h"
+#include "platform/tiffhdr.h"
+#include "support/peak_memory.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -507,5 +509,150 @@ TEST(Rastio, ColourFilesBecomeBilevelByDarkness) {
         ASSERT_EQ(Load(q, dir.file(name), PICT_LOAD_ASIS), 1) << name;
         EXPECT_EQ(q.pi.nBitCount, 8); // colour is kept as grey levels
         EXPECT_EQ(q.at(1, 0), 0);     // white is 0
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hostile and unusual TIFF layouts
+
+TEST(RastioTiff, HostileLayoutsGiveTheImageErrorWithoutLargeAllocations) {
+    using imagetest::kAtData;
+    using imagetest::TiffEntry;
+    testsupport::TempDir dir;
+    const std::vector<uint8_t> data(64, 0x55);
+    // width, height, bits, samples, photometric, and then strips or tiles.
+    auto layout = [](uint32_t w, uint32_t h, uint32_t bps, uint32_t spp, uint32_t photometric,
+                     uint32_t compression = 1) {
+        return std::vector<TiffEntry>{{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, 1, bps}, {259, 3, 1, compression},
+                                      {262, 3, 1, photometric}};
+    };
+    auto strips = [](std::vector<TiffEntry> e, uint32_t spp, uint32_t rows) {
+        e.push_back({273, 4, 1, kAtData});
+        e.push_back({277, 3, 1, spp});
+        e.push_back({278, 4, 1, rows});
+        e.push_back({279, 4, 1, 64});
+        return e;
+    };
+    auto tiles = [](std::vector<TiffEntry> e, uint32_t spp, uint32_t tw, uint32_t th) {
+        e.push_back({277, 3, 1, spp});
+        e.push_back({322, 4, 1, tw});
+        e.push_back({323, 4, 1, th});
+        e.push_back({324, 4, 1, kAtData});
+        e.push_back({325, 4, 1, 64});
+        return e;
+    };
+    struct Case {
+        const char *name;
+        std::vector<TiffEntry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"bits and samples whose product overflows", strips(layout(16, 16, 50689, 65025, 1), 65025, 16)},
+        {"huge samples per pixel of RGB", strips(layout(64, 64, 8, 65025, 2), 65025, 64)},
+        {"five samples of RGB", strips(layout(64, 64, 8, 5, 2), 5, 64)},
+        {"three bits per sample", strips(layout(16, 16, 3, 1, 1), 1, 16)},
+        {"32 bits per sample", strips(layout(16, 16, 32, 1, 1), 1, 16)},
+        {"CIE L*a*b*", strips(layout(16, 16, 8, 3, 8), 3, 16)},
+        {"palette of 16-bit samples", strips(layout(16, 16, 16, 1, 3), 1, 16)},
+        {"a codec that does not exist", strips(layout(16, 16, 8, 1, 1, 50000), 1, 16)},
+        {"huge grey tiles", tiles(layout(16, 16, 8, 1, 1), 1, 0x7FFF0, 0x7FFF0)},
+        {"huge bi-level tiles", tiles(layout(16, 16, 1, 1, 0), 1, 0x40000, 0x40000)},
+        {"huge RGB tiles", tiles(layout(64, 64, 8, 3, 2), 3, 0x10000, 0x10000)},
+        {"tiles not a multiple of 16", tiles(layout(16, 16, 8, 1, 1), 1, 17, 16)},
+        {"one strip of 8 GB of RGBA", strips(layout(32767, 32767, 16, 4, 2), 4, 32767)},
+        {"one strip of 2 GB of grey", strips(layout(32768, 32767, 16, 1, 1), 1, 32767)},
+        {"wider than any working image", strips(layout(32769, 16, 1, 1, 0), 1, 16)},
+    };
+    const testsupport::PeakMemory peak;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("hostile.tif");
+        testsupport::WriteBytes(path, imagetest::MakeTiff(c.entries, data));
+        for (int mode : {PICT_LOAD_ASIS, PICT_LOAD_GRAY, PICT_LOAD_BILEVEL}) {
+            Pict q;
+            q.setFile(path);
+            LookImageInfo(&q.pi);
+            EXPECT_LT(LoadImageFileProc(&q.pi, mode, 0), 0) << mode;
+            EXPECT_EQ(q.pi.pBits, nullptr);
+        }
+        int16_t w = 0, h = 0;
+        EXPECT_NE(get_header_tif(path.c_str(), &w, &h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr),
+                  0);
+    }
+    if (peak.available()) {
+        EXPECT_LT(peak.growth(), 100ll << 20);
+    }
+}
+
+TEST(RastioTiff, GreyAndBilevelLayoutsAreReadRowByRow) {
+    // Other programs' layouts read through the scanline and tile interfaces:
+    // every depth, both polarities, strips and tiles.
+    testsupport::TempDir dir;
+    const Form form = Random(45, 37, 7);
+    struct Case {
+        uint16_t bps;
+        uint16_t photometric;
+        bool tiled;
+    } cases[] = {{1, PHOTOMETRIC_MINISWHITE, true}, {1, PHOTOMETRIC_MINISBLACK, true},
+                 {2, PHOTOMETRIC_MINISBLACK, false}, {4, PHOTOMETRIC_MINISWHITE, true},
+                 {8, PHOTOMETRIC_MINISWHITE, true},  {16, PHOTOMETRIC_MINISBLACK, false},
+                 {16, PHOTOMETRIC_MINISWHITE, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bps << " bits, photometric " << c.photometric
+                                        << (c.tiled ? ", tiled" : ", strips"));
+        const std::string path = dir.file("grey.tif");
+        TIFF *t = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        const uint32_t w = uint32_t(form.width()), h = uint32_t(form.height());
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, c.bps);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_DEFLATE));
+        const unsigned max = (1u << c.bps) - 1;
+        // Ink at full strength, white as the photometric interpretation says.
+        auto sample = [&](uint32_t x, uint32_t y) {
+            const bool ink = x < w && y < h && form.pixel(int(x), int(y));
+            return ink == (c.photometric == PHOTOMETRIC_MINISWHITE) ? max : 0u;
+        };
+        auto pack = [&](uint8_t *row, uint32_t x0, uint32_t y, uint32_t n) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const unsigned v = sample(x0 + i, y);
+                if (c.bps == 16) {
+                    const uint16_t s = uint16_t(v);
+                    std::memcpy(row + 2 * i, &s, 2);
+                } else {
+                    const size_t bit = size_t(i) * c.bps;
+                    row[bit >> 3] |= uint8_t(v << (8 - c.bps - (bit & 7)));
+                }
+            }
+        };
+        if (c.tiled) {
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, 16u);
+            TIFFSetField(t, TIFFTAG_TILELENGTH, 16u);
+            const size_t tileRow = size_t(16) * c.bps / 8;
+            for (uint32_t y0 = 0; y0 < h; y0 += 16)
+                for (uint32_t x0 = 0; x0 < w; x0 += 16) {
+                    std::vector<uint8_t> tile(size_t(TIFFTileSize(t)), 0);
+                    for (uint32_t r = 0; r < 16; ++r)
+                        pack(tile.data() + r * tileRow, x0, y0 + r, 16);
+                    ASSERT_GE(TIFFWriteTile(t, tile.data(), x0, y0, 0, 0), 0);
+                }
+        } else {
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5u);
+            for (uint32_t y = 0; y < h; ++y) {
+                std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)), 0);
+                pack(row.data(), 0, y, w);
+                ASSERT_GE(TIFFWriteScanline(t, row.data(), y, 0), 0);
+            }
+        }
+        TIFFClose(t);
+        Pict q;
+        ASSERT_EQ(Load(q, path, PICT_LOAD_BILEVEL), 1);
+        EXPECT_TRUE(imagetest::SamePixels(q.toForm(), form));
+        ASSERT_EQ(Load(q, path, PICT_LOAD_GRAY), 1);
+        EXPECT_EQ(q.pi.nBitCount, 8);
+        EXPECT_TRUE(imagetest::SamePixels(q.toForm(), form));
     }
 }

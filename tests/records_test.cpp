@@ -605,6 +605,15 @@ TEST(RecordStoreFiles, DamagedAndCyclicFilesGiveCodes) {
         CRecordStore store;
         EXPECT_EQ(store.Open(dir.file("bad.vld")), RSE_DAMAGED);
         EXPECT_FALSE(store.IsOpen());
+        // Whatever the damaged header claimed, the failed store is empty,
+        // also when it held a good file before.
+        EXPECT_EQ(store.GetRecordCount(), 0);
+        CRecordStore kept;
+        ASSERT_EQ(kept.Open(dir.file("good.vld")), 0);
+        ASSERT_GT(kept.GetRecordCount(), 0);
+        EXPECT_EQ(kept.Open(dir.file("bad.vld")), RSE_DAMAGED);
+        EXPECT_EQ(kept.GetRecordCount(), 0);
+        EXPECT_FALSE(kept.GetCell(0, 1).has_value());
     }
 }
 

@@ -145,16 +145,25 @@ QImage PictToImage(const CPictInfo &pict) {
     if (image.isNull())
         return {};
     if (bits == 1) {
-        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        // Black first, white second: the colour table PDF output (and so the
+        // printer) embeds as 1-bit grey, losslessly; any other table is
+        // turned into an RGB JPEG. The rows are inverted below to match.
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     } else {
         QList<QRgb> grey(256);
         for (int v = 0; v < 256; ++v)
             grey[v] = qRgb(255 - v, 255 - v, 255 - v);
         image.setColorTable(grey);
     }
-    for (int y = 0; y < pict.nHeight; ++y)
-        std::memcpy(image.scanLine(y), pict.pBits + int64_t(pict.nHeight - 1 - y) * pict.nBytesPerRow,
-                    size_t(rowBytes));
+    for (int y = 0; y < pict.nHeight; ++y) {
+        uchar *dst = image.scanLine(y);
+        const uint8_t *src = pict.pBits + int64_t(pict.nHeight - 1 - y) * pict.nBytesPerRow;
+        if (bits == 1)
+            for (int64_t k = 0; k < rowBytes; ++k)
+                dst[k] = uchar(~src[k]);
+        else
+            std::memcpy(dst, src, size_t(rowBytes));
+    }
     return image;
 }
 
@@ -464,45 +473,46 @@ void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
     if (dpi <= 0)
         return;
     const bool preview = info.m_bPreview || dc.IsPreview();
-    int srcW = full.width();
-    int srcH = full.height();
 
-    // The part left of or above the printable area is cut off, measured in
-    // image pixels as they come out on paper, that is at the print scale.
-    int dx = g_ptPaperOffsetTw.x - g_ptPhysOffsetTw.x;
-    int dy = g_ptPaperOffsetTw.y - g_ptPhysOffsetTw.y;
-    int sx = 0, sy = 0;
-    if (dx < 0) {
-        sx = Trunc(-dx * 100.0 / s.nPrintScaleX * dpi / 1440.0);
-        dx = 0;
-    }
-    if (dy < 0) {
-        sy = Trunc(-dy * 100.0 / s.nPrintScaleY * dpi / 1440.0);
-        dy = 0;
-    }
-    // No more than reaches the printable area's far edges at the print scale.
+    // Twips on paper per image pixel, and the image's corner relative to the
+    // printable area, both exact: the fields are placed from the same
+    // figures, so the background stays under them at any scale and
+    // correction.
+    const double kx = 1440.0 / dpi * s.nPrintScaleX / 100.0;
+    const double ky = 1440.0 / dpi * s.nPrintScaleY / 100.0;
+    const double ox = double(g_ptPaperOffsetTw.x) - g_ptPhysOffsetTw.x;
+    const double oy = double(g_ptPaperOffsetTw.y) - g_ptPhysOffsetTw.y;
+    // What lies left of or above the printable area is cut at the last whole
+    // pixel before its edge; that pixel is drawn at its true place and the
+    // part of it outside is clipped, so the crop never moves the image.
+    // (Held to the image, however far a damaged correction pushes it.)
+    const auto cut = [](double origin, double k, int size) {
+        return origin >= 0 ? 0 : int(std::min<double>(size, std::floor(-origin / k)));
+    };
+    const int sx = cut(ox, kx, full.width());
+    const int sy = cut(oy, ky, full.height());
+    // No more than reaches the printable area's far edges.
     const SIZE printable = dc.DeviceToTwips(dc.caps().horzRes, dc.caps().vertRes);
-    const int pw = Trunc(dpi * (printable.cx - dx) * 100.0 / s.nPrintScaleX / 1440.0);
-    const int ph = Trunc(dpi * (printable.cy - dy) * 100.0 / s.nPrintScaleY / 1440.0);
-    srcW = std::min(srcW, sx + std::max(0, pw));
-    if (!preview)
-        srcH = std::min(srcH, sy + std::max(0, ph));
+    const auto reach = [](double length, double origin, double k, int size) {
+        const double n = std::ceil((length - origin) / k);
+        return n <= 0 ? 0 : n >= size ? size : int(n);
+    };
+    const int srcW = reach(printable.cx, ox, kx, full.width());
+    const int srcH = preview ? full.height() : reach(printable.cy, oy, ky, full.height());
     if (srcW <= sx || srcH <= sy)
         return;
-
-    int right = Trunc(double(srcW - sx) / dpi * 1440);
-    int bottom = Trunc(double(srcH - sy) / dpi * 1440);
-    right = units::ScalePercent(s.nPrintScaleX, right);
-    bottom = units::ScalePercent(s.nPrintScaleY, bottom);
-    const QRectF target(dx, dy, right, bottom);
+    const QRectF target(ox + sx * kx, oy + sy * ky, (srcW - sx) * kx, (srcH - sy) * ky);
     const QRect crop(sx, sy, srcW - sx, srcH - sy);
 
     QPainter &p = dc.painter();
     p.save();
+    // The preview shows the image's full height (the printer's paper ends it).
+    p.setClipRect(QRectF(0, 0, printable.cx, preview ? 1e9 : double(printable.cy)), Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform, preview);
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     if (preview && dc.caps().previewDpi > 0) {
         const double out = dc.caps().previewDpi;
-        const int g = Trunc((dx + right) * out / 1440) - Trunc(dx * out / 1440);
+        const int g = Trunc(target.right() * out / 1440) - Trunc(target.left() * out / 1440);
         const double q = double(g) / (srcW - sx);
         if (q != g_dShrinkScale) {
             g_imageCache.shrunk = QImage();
@@ -515,9 +525,9 @@ void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
         }
         if (q < 1 && !g_imageCache.shrunk.isNull()) {
             const QImage &small = g_imageCache.shrunk;
-            const QRect smallCrop(Trunc(sx * q), Trunc(sy * q), Trunc(srcW * q) - Trunc(sx * q),
-                                  Trunc(srcH * q) - Trunc(sy * q));
-            p.drawImage(target, small, smallCrop.intersected(small.rect()));
+            const double fx = double(small.width()) / full.width();
+            const double fy = double(small.height()) / full.height();
+            p.drawImage(target, small, QRectF(sx * fx, sy * fy, (srcW - sx) * fx, (srcH - sy) * fy));
             p.restore();
             return;
         }
