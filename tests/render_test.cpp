@@ -294,6 +294,54 @@ TEST_F(FieldLayer, SelectionFrameIsAtLeastOnePixelAtEveryZoom) {
     }
 }
 
+TEST_F(FieldLayer, RepaintsDrawWhatTheFirstPaintDrew) {
+    // Text kept from the first paint at a zoom is replayed on the next ones.
+    struct Kind {
+        WORD layout;
+        int alignH, alignV, digits;
+        bool italic, underline;
+        const char *value;
+    };
+    const Kind kinds[] = {
+        {0, 0, 0, 1, false, false, "株式会社ルミナリス"},
+        {0, 1, 1, 1, true, false, "中央 Centre"},
+        {0, 2, 2, 1, false, true, "12,345"},
+        {0, 3, 0, 1, false, false, "均等"},
+        {ATTR_LAYOUT_DIGITS, 2, 1, 6, false, false, "98765"},
+        {ATTR_LAYOUT_MULTILINE, 0, 0, 1, false, false, "あいうえおかきくけこさしすせそたちつてと"},
+        {ATTR_LAYOUT_VERTICAL, 0, 0, 1, false, false, "縦書きー（テスト）"},
+        {0, 0, 0, 1, false, false, "\\1,000"},
+    };
+    int i = 0;
+    for (const Kind &k : kinds) {
+        const int x = 20 + (i % 2) * 380, y = 20 + (i / 2) * 140;
+        const int f = form.AddField(RECT{x, y, x + 360, y + (k.layout & ATTR_LAYOUT_VERTICAL ? 130 : 100)},
+                                    [&](FieldAttrRec &r) {
+                                        r.wLayout = k.layout;
+                                        r.nAlignH = int16_t(k.alignH);
+                                        r.nAlignV = int16_t(k.alignV);
+                                        r.nDigits = k.digits;
+                                        r.lfFont.lfItalic = k.italic;
+                                        r.lfFont.lfUnderline = k.underline;
+                                    },
+                                    "ＭＳ ゴシック", 7);
+        form.SetValue(0, f, k.value);
+        ++i;
+    }
+    for (double s : {1.0, 0.5, 1.0 / 3}) {
+        const QImage first = Paint(s);
+        const QImage again = Paint(s);
+        if (getenv("RENDER_DEBUG"))
+            again.save(QString("/tmp/render_again_%1.png").arg(s));
+        EXPECT_EQ(again, first) << "s = " << s;
+        int dark = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                dark += qGray(first.pixel(x, y)) < 80;
+        EXPECT_GT(dark, 100) << "text was drawn at s = " << s;
+    }
+}
+
 // ---- line breaks at every zoom ---------------------------------------------
 
 namespace {

@@ -12,6 +12,7 @@
 #include "view/render/field_fit.h"
 #include "view/render/field_marks.h"
 #include "view/render/measure_device.h"
+#include "view/render/text_plan.h"
 #include "view/text_device.h"
 #include "view/units.h"
 
@@ -20,6 +21,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace render {
@@ -227,6 +231,45 @@ void DrawText(QtTextDevice &zoomed, const FieldAttrRec &attr, const std::string 
     }
 }
 
+// What a field's text gives at one zoom: whether it fits, and its glyphs.
+// The key holds everything the layout reads, so an entry is never stale;
+// the value and the colours are read afresh at every paint.
+struct PaintEntry {
+    bool fitsKnown = false;
+    bool fits = true;
+    bool planned = false;
+    std::shared_ptr<const TextPlan> plan; // null when drawn afresh each time
+};
+constexpr size_t kMaxPaintEntries = 16384;
+
+template <typename T> void Append(std::string &key, const T &v) { key.append(reinterpret_cast<const char *>(&v), sizeof v); }
+
+PaintEntry &CachedPaint(const FieldAttrRec &attr, const std::string &text, const RECT &rcField, const RECT &rcImg,
+                        const RECT &R, const RECT &M, const RECT &K, const FieldLayerParams &params) {
+    static std::unordered_map<std::string, PaintEntry> cache;
+    std::string key;
+    key.reserve(text.size() + 160);
+    const LONG sizes[] = {rcField.right - rcField.left, rcField.bottom - rcField.top, rcImg.right - rcImg.left,
+                          rcImg.bottom - rcImg.top, R.right - R.left, R.bottom - R.top,
+                          M.left, M.top, M.right, M.bottom, K.left, K.top, K.right, K.bottom};
+    Append(key, sizes);
+    const int32_t layout[] = {attr.wLayout, attr.nAlignH, attr.nAlignV, attr.nDigits, attr.nLines, attr.nFontSize,
+                              attr.lfFont.lfWeight, attr.lfFont.lfItalic, attr.lfFont.lfUnderline,
+                              attr.lfFont.lfStrikeOut, params.settings.nImageDpi,
+                              params.mode == CANVAS_PRINT_SCALE ? units::SanePrintScale(params.settings.nPrintScaleY) : 0};
+    Append(key, layout);
+    Append(key, params.scale);
+    key.append(attr.lfFont.lfFaceName, strnlen(attr.lfFont.lfFaceName, sizeof attr.lfFont.lfFaceName));
+    key += '\0';
+    key += text;
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() >= kMaxPaintEntries)
+        cache.clear();
+    return cache[std::move(key)];
+}
+
 void DrawContent(QPainter &painter, QtTextDevice &zoomed, const CField &field, const FieldAttrRec &attr,
                  const FieldLayerParams &params) {
     const RenderSettings &st = params.settings;
@@ -272,8 +315,15 @@ void DrawContent(QPainter &painter, QtTextDevice &zoomed, const CField &field, c
         text = FieldDisplayText(attr, params.currentRecord, params, params.mode == CANVAS_IMPORT_PREVIEW,
                                 std::string(), &fits);
     }
-    if (!text.empty())
-        fits = fits && LayoutFieldText(field.rcField, K, text, attr.nFontSize, attr, st, params.mode);
+    PaintEntry *entry = nullptr;
+    if (!text.empty()) {
+        entry = &CachedPaint(attr, text, field.rcField, rcImg, R, M, K, params);
+        if (!entry->fitsKnown) {
+            entry->fits = LayoutFieldText(field.rcField, K, text, attr.nFontSize, attr, st, params.mode);
+            entry->fitsKnown = true;
+        }
+        fits = fits && entry->fits;
+    }
     if (mayFill && !(st.bTransparent && fits)) {
         COLORREF c;
         if (!fits && (show || st.bTransparent))
@@ -285,9 +335,19 @@ void DrawContent(QPainter &painter, QtTextDevice &zoomed, const CField &field, c
         FillRect(painter, F, c);
     }
     if (show && !text.empty()) {
-        const COLORREF colour = (!fits && attr.crText == st.crErrorFill) ? 0 : attr.crText;
-        zoomed.SetTextColor(ToQColor(colour));
-        DrawText(zoomed, attr, text, R, rcImg, M, K, params);
+        const QColor colour = ToQColor((!fits && attr.crText == st.crErrorFill) ? 0 : attr.crText);
+        if (!entry->planned) {
+            TextPlanRecorder recorder(painter);
+            recorder.SetTextColor(colour);
+            DrawText(recorder, attr, text, R, rcImg, M, K, params);
+            entry->plan = recorder.Finish(POINT{R.left, R.top});
+            entry->planned = true;
+        } else if (entry->plan) {
+            entry->plan->Replay(painter, QPointF(R.left, R.top), colour);
+        } else {
+            zoomed.SetTextColor(colour);
+            DrawText(zoomed, attr, text, R, rcImg, M, K, params);
+        }
     }
     if (figure)
         DrawFieldMark(painter, Shrunk(R, M), params.scale, attr, st.nImageDpi);

@@ -15,9 +15,11 @@ struct Measurer {
 
 } // namespace
 
-QtTextDevice &MeasureDevice() {
+Measurer &TheMeasurer() {
     static Measurer measurer;
-    return measurer.device;
+    return measurer;
 }
+
+QtTextDevice &MeasureDevice() { return TheMeasurer().device; }
 
 } // namespace render
