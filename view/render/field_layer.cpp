@@ -70,9 +70,16 @@ void FillRect(QPainter &p, const RECT &r, COLORREF colour) {
 void FrameRect(QPainter &p, const RECT &r, const QColor &colour) {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    p.setPen(QPen(colour, 0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1));
+    // Four solid fills: much cheaper than a pen's outline on the raster device.
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    p.fillRect(r.left, r.top, w, 1, colour);
+    if (h > 1)
+        p.fillRect(r.left, r.bottom - 1, w, 1, colour);
+    if (h > 2) {
+        p.fillRect(r.left, r.top + 1, 1, h - 2, colour);
+        if (w > 1)
+            p.fillRect(r.right - 1, r.top + 1, 1, h - 2, colour);
+    }
 }
 
 bool IsSelected(const FieldLayerParams &params, int field) {

@@ -13,7 +13,15 @@ namespace render {
 void TextPlan::Replay(QPainter &painter, QPointF at, const QColor &colour) const {
     painter.setPen(colour);
     for (const Run &run : runs) {
-        if (run.clip) {
+        if (run.xScale != 1.0) {
+            painter.save();
+            if (run.clip)
+                painter.setClipRect(run.clip->translated(at), Qt::IntersectClip);
+            painter.translate(at + run.anchor);
+            painter.scale(run.xScale, 1.0);
+            painter.drawGlyphRun(QPointF(0, 0), run.glyphs);
+            painter.restore();
+        } else if (run.clip) {
             painter.save();
             painter.setClipRect(run.clip->translated(at), Qt::IntersectClip);
             painter.drawGlyphRun(at, run.glyphs);
@@ -67,25 +75,32 @@ std::shared_ptr<const TextPlan> TextPlanRecorder::Finish(POINT origin) const {
     QList<quint32> glyphs;
     QList<QPointF> positions;
     std::optional<QRectF> clip;
+    auto makeRun = [&](const QList<quint32> &g, const QList<QPointF> &p) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(g);
+        run.setPositions(p);
+        run.setUnderline(font.underline());
+        run.setStrikeOut(font.strikeOut());
+        return run;
+    };
     auto flush = [&] {
         if (glyphs.isEmpty())
             return;
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        run.setUnderline(font.underline());
-        run.setStrikeOut(font.strikeOut());
-        plan->runs.push_back(TextPlan::Run{clip, run});
+        TextPlan::Run run;
+        run.clip = clip;
+        run.glyphs = makeRun(glyphs, positions);
+        plan->runs.push_back(std::move(run));
         glyphs.clear();
         positions.clear();
     };
     const QPointF shift(-origin.x, -origin.y);
     for (const Op &op : m_ops) {
-        // One font, characters that map one to one onto glyphs, and no sign
-        // that the device narrows: otherwise the text is drawn afresh.
-        if (op.font != font || NeedsNarrowedYen(op.text, cell.yenScale))
+        // One font and characters that map one to one onto glyphs:
+        // otherwise the text is drawn afresh.
+        if (op.font != font)
             return nullptr;
+        const bool narrowYen = NeedsNarrowedYen(op.text, cell.yenScale);
         const QList<quint32> g = raw.glyphIndexesForString(op.text);
         if (g.size() != op.text.size() || g.contains(0u))
             return nullptr;
@@ -97,6 +112,17 @@ std::shared_ptr<const TextPlan> TextPlanRecorder::Finish(POINT origin) const {
         double x = op.x - origin.x;
         const double y = op.y - origin.y + cell.ascent;
         for (qsizetype i = 0; i < op.text.size(); ++i) {
+            if (narrowYen && op.text[i] == QChar(kYenSign)) {
+                flush();
+                TextPlan::Run run;
+                run.clip = clip;
+                run.glyphs = makeRun({g[i]}, {QPointF(0, 0)});
+                run.xScale = cell.yenScale;
+                run.anchor = QPointF(x, y);
+                plan->runs.push_back(std::move(run));
+                x += CharAdvance(fm, op.text[i], cell.yenScale);
+                continue;
+            }
             glyphs.push_back(g[i]);
             positions.push_back(QPointF(x, y));
             x += fm.horizontalAdvance(op.text[i]);

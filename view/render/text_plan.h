@@ -5,8 +5,7 @@
 // same glyphs at the very same places. The recorder is a text device that
 // keeps what the layout draws instead of drawing it; the plan replays it as
 // glyph runs. The first paint draws through the recorder, which draws as
-// it keeps; vertical text and lines with the narrowed yen sign are not
-// planned and are drawn afresh each time.
+// it keeps; vertical text is not planned and is drawn afresh each time.
 #include "view/text_device.h"
 
 #include <QColor>
@@ -26,6 +25,10 @@ public:
     struct Run {
         std::optional<QRectF> clip; // relative to the plan's origin
         QGlyphRun glyphs;
+        // A narrowed yen sign: its glyph at the origin, drawn scaled by
+        // xScale across from anchor.
+        double xScale = 1.0;
+        QPointF anchor;
     };
     // Draws the text with its origin at `at` in colour.
     void Replay(QPainter &painter, QPointF at, const QColor &colour) const;
