@@ -46,6 +46,17 @@ public:
         return true;
     }
     int OrderIndex(int field) override { return order.count(field) ? order[field] : -1; }
+    void DrawTracker(QPainter &, int index, const QRect &rc, int handleSize) override {
+        trackers.push_back({index, rc, handleSize});
+    }
+    void FocusEditor() override { ++editorFocused; }
+    struct Tracker {
+        int index;
+        QRect rc;
+        int handleSize;
+    };
+    std::vector<Tracker> trackers;
+    int editorFocused = 0;
     bool IsOrderAssigned(int field) override { return assigned.count(field) > 0; }
     std::map<int, double> values;
     std::map<int, std::string> preview;
@@ -294,6 +305,31 @@ TEST_F(FieldLayer, SelectionFrameIsAtLeastOnePixelAtEveryZoom) {
     }
 }
 
+TEST_F(FieldLayer, TrackersAreDrawnOnlyWithTheFocusInFieldEditing) {
+    form.AddField(RECT{100, 100, 300, 200});
+    selectionRects = {RECT{100, 100, 300, 200}};
+    mode = CANVAS_FIELD_EDIT;
+    Paint(0.5);
+    EXPECT_TRUE(view.trackers.empty()) << "no focus, no trackers";
+    FieldLayerParams p = Params(0.5);
+    p.hasFocus = true;
+    QImage image(400, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        DrawFieldLayer(painter, p);
+    }
+    ASSERT_EQ(view.trackers.size(), 1u);
+    EXPECT_EQ(view.trackers[0].rc, QRect(QPoint(50, 50), QPoint(150, 100)));
+    EXPECT_EQ(view.trackers[0].handleSize, 6);
+    p.mode = CANVAS_INPUT;
+    {
+        QPainter painter(&image);
+        DrawFieldLayer(painter, p);
+    }
+    EXPECT_EQ(view.editorFocused, 1);
+    EXPECT_EQ(view.trackers.size(), 1u);
+}
+
 TEST_F(FieldLayer, RepaintsDrawWhatTheFirstPaintDrew) {
     // Text kept from the first paint at a zoom is replayed on the next ones.
     struct Kind {
@@ -456,6 +492,47 @@ TEST_F(FieldLayer, LineBreaksAreTheSameAtEveryZoom) {
             }
         }
     }
+}
+
+TEST_F(FieldLayer, OrderNumbersAndTimingMarkLabelsStandAboveTheirRectangles) {
+    const int f = form.AddField(RECT{100, 200, 300, 300});
+    const int g = form.AddField(RECT{400, 200, 600, 300});
+    CField &boxes = Field(g);
+    boxes.wFlags |= FLD_DIGIT_BOXES;
+    create_outline(&boxes.pCells)->rc = RECT{410, 210, 450, 290};
+    view.order[f] = 2;
+    create_tmg_rect(&form.tmpl.pTmgRects)->rc = RECT{100, 500, 200, 540};
+    form.tmpl.nTmgRects = 1;
+
+    auto texts = [&](int m, bool show) {
+        mode = m;
+        settings.bShowFieldOrder = show;
+        TextRecorder device;
+        {
+            QPainter painter(&device);
+            DrawFieldLayer(painter, Params(1.0));
+        }
+        std::map<QString, QPointF> at;
+        const double ascent = QFontMetricsF(QPainter(&device).font()).ascent();
+        for (const auto &item : device.engine.items) {
+            if (getenv("RENDER_DEBUG"))
+                printf("%d %s at %g,%g\n", m, item.text.toUtf8().constData(), item.at.x(), item.at.y());
+            at[item.text] = item.at - QPointF(0, ascent);
+        }
+        return at;
+    };
+    // Qt draws the half-width and the kanji parts as two items.
+    const QString label = QString::fromUtf8("ﾀｲﾐﾝｸﾞﾏｰｸ");
+    std::map<QString, QPointF> at = texts(CANVAS_INPUT, true);
+    EXPECT_EQ(at[QStringLiteral("3")], QPointF(100, 182));
+    EXPECT_EQ(at[QStringLiteral("0")], QPointF(410, 186)) << "outside the input order; at the first cell";
+    EXPECT_EQ(at[label], QPointF(130, 480));
+    at = texts(CANVAS_INPUT, false);
+    EXPECT_EQ(at.count(QStringLiteral("3")), 0u);
+    EXPECT_EQ(texts(CANVAS_FIELD_ORDER, false).count(QStringLiteral("3")), 1u);
+    at = texts(CANVAS_PRINT_SCALE, true);
+    EXPECT_EQ(at.count(QStringLiteral("3")), 0u);
+    EXPECT_EQ(at.count(label), 1u) << "labels in every mode";
 }
 
 // ---- fitting -----------------------------------------------------------
