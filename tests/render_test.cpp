@@ -3,6 +3,7 @@
 // figure marks and field images.
 #include "model/formula.h"
 #include "model/template_access.h"
+#include "platform/messages.h"
 #include "platform/sjis.h"
 #include "support/test_form_window.h"
 #include "support/test_support.h"
@@ -144,8 +145,6 @@ TEST_F(FieldLayer, FillsFollowFittingTransparencyAndSelection) {
     form.SetValue(0, b, "あいうえおかきくけこ");
 
     QImage image = Paint(1.0);
-    if (getenv("RENDER_DEBUG"))
-        image.save("/tmp/render_fill.png");
     EXPECT_GT(Share(image, Inside(fitting), kFill), 0.8);
     EXPECT_GT(Share(image, Inside(tooSmall), kError), 0.5);
 
@@ -367,8 +366,6 @@ TEST_F(FieldLayer, RepaintsDrawWhatTheFirstPaintDrew) {
     for (double s : {1.0, 0.5, 1.0 / 3}) {
         const QImage first = Paint(s);
         const QImage again = Paint(s);
-        if (getenv("RENDER_DEBUG"))
-            again.save(QString("/tmp/render_again_%1.png").arg(s));
         EXPECT_EQ(again, first) << "s = " << s;
         int dark = 0;
         for (int y = 0; y < first.height(); ++y)
@@ -477,9 +474,6 @@ TEST_F(FieldLayer, LineBreaksAreTheSameAtEveryZoom) {
             const std::vector<Line> lines = LinesOf(device.engine.items);
             if (s == 1.0) {
                 atFullSize = lines;
-                if (getenv("RENDER_DEBUG"))
-                    for (const Line &ln : lines)
-                        printf("%s: %s [%g..%g]\n", l.name, ln.text.toUtf8().constData(), ln.first, ln.last);
                 ASSERT_GE(lines.size(), 3u) << l.name;
                 continue;
             }
@@ -514,11 +508,8 @@ TEST_F(FieldLayer, OrderNumbersAndTimingMarkLabelsStandAboveTheirRectangles) {
         }
         std::map<QString, QPointF> at;
         const double ascent = QFontMetricsF(QPainter(&device).font()).ascent();
-        for (const auto &item : device.engine.items) {
-            if (getenv("RENDER_DEBUG"))
-                printf("%d %s at %g,%g\n", m, item.text.toUtf8().constData(), item.at.x(), item.at.y());
+        for (const auto &item : device.engine.items)
             at[item.text] = item.at - QPointF(0, ascent);
-        }
         return at;
     };
     // Qt draws the half-width and the kanji parts as two items.
@@ -533,6 +524,47 @@ TEST_F(FieldLayer, OrderNumbersAndTimingMarkLabelsStandAboveTheirRectangles) {
     at = texts(CANVAS_PRINT_SCALE, true);
     EXPECT_EQ(at.count(QStringLiteral("3")), 0u);
     EXPECT_EQ(at.count(label), 1u) << "labels in every mode";
+}
+
+namespace {
+
+// A view window answering the canvas's questions as messages.
+class MessageView : public platform::MessageTarget {
+public:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case UM_GETFIELDVALUE:
+            *platform::FromLParam<double>(lParam) = wParam * 1.5;
+            return 0;
+        case UM_GETPREVIEWTEXT:
+            if (wParam != 2)
+                return 0;
+            *platform::FromLParam<std::string>(lParam) = "row";
+            return 1;
+        case UM_GETORDERINDEX:
+            return lParam == 3 ? 7 : -1;
+        case UM_ISORDERASSIGNED:
+            return lParam == 3;
+        default:
+            return 0;
+        }
+    }
+};
+
+} // namespace
+
+TEST(ViewMessageCallbacks, AskTheViewThroughItsMessages) {
+    MessageView window;
+    ViewMessageCallbacks view(&window);
+    EXPECT_EQ(view.FieldValue(4), 6.0);
+    std::string text = "old";
+    EXPECT_FALSE(view.PreviewText(1, text));
+    EXPECT_TRUE(view.PreviewText(2, text));
+    EXPECT_EQ(text, "row");
+    EXPECT_EQ(view.OrderIndex(3), 7);
+    EXPECT_EQ(view.OrderIndex(4), -1);
+    EXPECT_TRUE(view.IsOrderAssigned(3));
+    EXPECT_FALSE(view.IsOrderAssigned(4));
 }
 
 // ---- fitting -----------------------------------------------------------

@@ -7,7 +7,10 @@
 // Text is laid out at image resolution and drawn at the zoom: line breaks
 // come from fonts sized in image pixels, and each line is drawn with the
 // zoomed font a character at a time, spread or pulled together to its image
-// length, so the same characters end each line at every zoom.
+// length, so the same characters end each line at every zoom. What the
+// layout of a field's text gives at one zoom (whether it fits, its glyphs)
+// is kept under a key of everything the layout reads, so a repaint only
+// reads the values and draws (GUI thread only).
 #include "model/field_attr_rec.h"
 #include "platform/formdef.h"
 #include "view/render/render_params.h"
