@@ -1,6 +1,7 @@
 # The drawing toolkit shared by the screen renderer and the record printer.
 add_library(view_draw STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/units.h
+  ${CMAKE_CURRENT_LIST_DIR}/units.h ${CMAKE_CURRENT_LIST_DIR}/field_slots.h ${CMAKE_CURRENT_LIST_DIR}/even_spacing.h
+  ${CMAKE_CURRENT_LIST_DIR}/field_font_of.h
   ${CMAKE_CURRENT_LIST_DIR}/color.h
   ${CMAKE_CURRENT_LIST_DIR}/field_fonts.h ${CMAKE_CURRENT_LIST_DIR}/field_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yen_sign.h ${CMAKE_CURRENT_LIST_DIR}/yen_sign.cpp

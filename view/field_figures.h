@@ -26,6 +26,18 @@ enum FigureShape : int {
     FIGURE_CHECK = 12,
 };
 
+// The area a figure is drawn in: the field's rectangle (shrunk by the inner
+// margins) moved in by one unit at its left and top.
+inline RECT FigureArea(const RECT &rc) { return RECT{rc.left + 1, rc.top + 1, rc.right, rc.bottom}; }
+
+// The pen width of a figure: lineWidth in 1/100 point at unitsPerPoint
+// logical units a point (20 for twips, dpi / 72 times the zoom on screen),
+// at least 1.
+inline int FigurePenWidth(int lineWidth, double unitsPerPoint) {
+    const double w = lineWidth * unitsPerPoint / 100.0;
+    return w >= 1 ? (w < 1e6 ? static_cast<int>(w) : 1000000) : 1;
+}
+
 // Draws figure `shape` inside r (the field rectangle already moved in by one
 // unit at its left and top) with a solid pen of width penWidth (at least 1)
 // in colour, clipped to r.

@@ -2,19 +2,55 @@
 
 #include "platform/sjis.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Decoded images by path, kept while the file's modification time and size
+// stay as they were: a repaint looks at the file, it does not decode it.
+struct CachedImage {
+    qint64 mtime = 0;
+    qint64 size = -1;
+    QImage image;
+};
+constexpr size_t kMaxCachedImages = 64;
+
+std::unordered_map<std::string, CachedImage> &ImageCache() {
+    static std::unordered_map<std::string, CachedImage> cache;
+    return cache;
+}
+
+} // namespace
 
 QImage LoadFieldImage(std::string_view sjisPath) {
     if (sjisPath.empty())
         return {};
     const QString path = platform::SjisToQString(sjisPath);
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    auto &cache = ImageCache();
+    const std::string key(sjisPath);
+    if (!info.isFile()) {
+        cache.erase(key);
         return {};
-    QImage image(path);
-    return image;
+    }
+    const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
+    const qint64 size = info.size();
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second.mtime == mtime && it->second.size == size)
+        return it->second.image;
+    if (it == cache.end() && cache.size() >= kMaxCachedImages)
+        cache.clear();
+    CachedImage &entry = cache[key];
+    entry.mtime = mtime;
+    entry.size = size;
+    entry.image = QImage(path);
+    return entry.image;
 }
 
 RECT FitImageRect(const RECT &rc, int width, int height) {

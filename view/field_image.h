@@ -10,7 +10,8 @@
 class QPainter;
 
 // The image at a Shift-JIS path; a null image when the path is empty, the
-// file is missing or cannot be read.
+// file is missing or cannot be read. Decoded once and kept while the file's
+// modification time and size stay the same (copies share the decoded data).
 QImage LoadFieldImage(std::string_view sjisPath);
 
 // Where an image of width x height pixels lands when fitted into rc (any

@@ -11,7 +11,10 @@
 #include "platform/sjis.h"
 #include "view/color.h"
 #include "view/field_figures.h"
+#include "view/even_spacing.h"
+#include "view/field_font_of.h"
 #include "view/field_fonts.h"
+#include "view/field_slots.h"
 #include "view/field_image.h"
 #include "view/record_value_request.h"
 #include "view/units.h"
@@ -100,34 +103,6 @@ RECT FieldRectTwips(const CField &field) {
     const int dy = g_ptPaperOffsetTw.y - g_ptPhysOffsetTw.y;
     return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
-
-// Even spacing along one line: the position of each character's leading edge
-// from the widths of the characters before it (spread over m + 1 gaps when
-// there is room, pulled together over m - 1 gaps when there is not).
-class EvenSpacing {
-public:
-    EvenSpacing(int start, int room, int lineLength, int chars, int overhang)
-        : m_start(start), m_chars(chars), m_overhang(overhang), m_d(lineLength - room), m_spread(room >= lineLength) {
-        if (m_spread)
-            m_start = start + (-m_d) / (chars + 1);
-    }
-    int first() const { return m_start; }
-    // The leading edge after k characters whose lengths add up to advanced.
-    int after(int k, int advanced) const {
-        if (m_spread)
-            return m_start + advanced + (k * -m_d) / (m_chars + 1) - m_overhang;
-        if (m_chars > 1)
-            return m_start + advanced - (k * m_d) / (m_chars - 1) - m_overhang;
-        return m_start + advanced;
-    }
-
-private:
-    int m_start;
-    int m_chars;
-    int m_overhang;
-    int m_d;
-    bool m_spread;
-};
 
 // The QImage of a descriptor: bottom-up rows turned top-down; 1-bit rows
 // with 1 = black, 8-bit rows with 0 = white. Null for a descriptor without
@@ -267,18 +242,9 @@ void DrawTextLines(CPrintDC &dc, const RECT &rc, const RECT &m, const FieldAttrR
     const bool vertical = attr.wLayout & ATTR_LAYOUT_VERTICAL;
     const bool fill = IsFillMode(attr);
 
-    FieldFontDesc desc;
-    desc.face = FixedString(attr.lfFont.lfFaceName, sizeof attr.lfFont.lfFaceName);
     // In 64 bits and held to the largest font height: a damaged size must
     // not wrap round to some other height.
-    desc.height = static_cast<int>(std::clamp<long long>((-20LL * attr.nFontSize * s.nPrintScaleY) / 100,
-                                                         -kMaxFieldFontHeight, kMaxFieldFontHeight));
-    desc.weight = attr.lfFont.lfWeight;
-    desc.italic = attr.lfFont.lfItalic != 0;
-    desc.underline = attr.lfFont.lfUnderline != 0;
-    desc.strikeOut = attr.lfFont.lfStrikeOut != 0;
-    // Vertical writing is drawn a character at a time in the plain face.
-    desc.face = std::string(PlainFaceName(desc.face));
+    const FieldFontDesc desc = FieldFontOf(attr, (-20LL * attr.nFontSize * s.nPrintScaleY) / 100);
     tx.SelectFont(MakeFieldFont(desc), vertical);
     tx.SetTextColor(ToQColor(attr.crText));
 
@@ -294,8 +260,10 @@ void DrawTextLines(CPrintDC &dc, const RECT &rc, const RECT &m, const FieldAttrR
         if (attr.wLayout & ATTR_LAYOUT_LINECOUNT) {
             n = attr.nLines;
         } else {
-            pitch = extent.cy + (vertical ? m.left + m.right : m.top + m.bottom);
-            n = pitch > 0 ? boxExtent / pitch + (boxExtent % pitch ? 1 : 0) : 0;
+            const FillSlots rows =
+                FillModeSlots(boxExtent, extent.cy, vertical ? m.left + m.right : m.top + m.bottom, 0, true);
+            pitch = rows.pitch;
+            n = rows.count;
         }
     }
     if (n <= 0)
@@ -452,11 +420,9 @@ void DrawFieldImage(CPrintDC &dc, const RECT &rc, const FieldAttrRec &attr) {
 }
 
 void DrawFieldFigure(CPrintDC &dc, const RECT &rc, const FieldAttrRec &attr) {
-    const RECT r{rc.left + 1, rc.top + 1, rc.right, rc.bottom};
     // nLineWidth is in 1/100 point: a physical width, 20 twips a point, on
     // every device whatever its resolution.
-    const int w = std::max(1, Trunc(attr.nLineWidth * 20.0 / 100.0));
-    DrawFigure(dc.painter(), r, attr.nShape, w, ToQColor(attr.crShape));
+    DrawFigure(dc.painter(), FigureArea(rc), attr.nShape, FigurePenWidth(attr.nLineWidth, 20), ToQColor(attr.crShape));
 }
 
 void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
