@@ -1,24 +1,11 @@
 #include "platform/widget_presenters.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/shutdown.h"
+#include "shell/frame/stand_in_panes.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 
 #include <QApplication>
-#include <QMainWindow>
-
-namespace {
-
-// Stands in for the main frame until the shell builds it.
-QWidget *createPlaceholderFrame(CVorlanApp &app) {
-    auto *window = new QMainWindow;
-    window->setWindowTitle(QStringLiteral("ルミナリス"));
-    window->resize(1024, 768);
-    RECT rc = app.GetMainWndRect();
-    if (rc.left != -1 || rc.top != -1 || rc.right != -1 || rc.bottom != -1)
-        window->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    return window;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     QApplication qtApp(argc, argv);
@@ -27,8 +14,10 @@ int main(int argc, char **argv) {
     platform::InstallWidgetPresenters();
 
     CVorlanApp app;
-    app.SetMainFrameFactory(createPlaceholderFrame);
+    // The form view: a stand-in until the real one is plugged in here.
+    app.SetMainFrameFactory([](CVorlanApp &a) { return CreateMainFrame(a, CreateStandInFormView); });
     InstallTestHooks(app);
+    InstallShutdownRoads(app);
 
     if (!app.InitInstance()) {
         app.ExitInstance();
