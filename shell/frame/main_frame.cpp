@@ -396,13 +396,20 @@ void CMainFrame::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    BOOL open = m_app.m_nImeOpen;
-    ImeGetOpenStatus(this, open);
-    DWORD conversion = static_cast<DWORD>(m_app.m_nImeConversion), sentence = static_cast<DWORD>(m_app.m_nImeSentence);
-    ImeGetConversionStatus(this, conversion, sentence);
-    m_app.m_nImeOpen = open;
-    m_app.m_nImeConversion = static_cast<int32_t>(conversion);
-    m_app.m_nImeSentence = static_cast<int32_t>(sentence);
+    // The desktop's input method cannot be read here: the frame's context only
+    // holds what was set at start, so it is read back only then, and a state
+    // never recorded stays unrecorded.
+    if (m_app.m_nImeOpen == 0 || m_app.m_nImeConversion != -1) {
+        BOOL open = m_app.m_nImeOpen;
+        ImeGetOpenStatus(this, open);
+        DWORD conversion = static_cast<DWORD>(m_app.m_nImeConversion);
+        DWORD sentence = static_cast<DWORD>(m_app.m_nImeSentence);
+        ImeGetConversionStatus(this, conversion, sentence);
+        m_app.m_nImeOpen = open;
+        if (open)
+            m_app.m_nImeConversion = static_cast<int32_t>(conversion);
+        m_app.m_nImeSentence = static_cast<int32_t>(sentence);
+    }
 
     EnvSettings &env = m_app.m_env;
     env.nOpenSource = m_nOpenSource;
