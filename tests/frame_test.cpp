@@ -9,6 +9,7 @@
 #include "shell/frame/command_routing.h"
 #include "shell/frame/command_table.h"
 #include "shell/frame/frame_toolbars.h"
+#include "shell/frame/icon_menu.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/main_splitter.h"
 #include "shell/frame/window_placement.h"
@@ -253,7 +254,7 @@ TEST_F(FrameTest, AcceleratorsOfTable128ReachTheirIds) {
         {"Ctrl+Up", 32789}, {"Ctrl+Down", 32790}, {"Ctrl+Left", 32797}, {"Ctrl+Right", 32798},
         {"Ctrl+N", 32803}, {"Ctrl+D", 32804}, {"Ctrl+E", 32805}, {"Ctrl+PgUp", 32808}, {"Ctrl+PgDown", 32809},
         {"Ctrl+P", 57607}, {"F4", 57601}, {"Ctrl+A", 32781}, {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},
-        {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
+        {"Ctrl+V", 57637}, {"Shift+Ins", 57637}, {"Alt++", 32833}, {"Alt+-", 32834},
         // Undo from the canvas reaches the dispatcher as the undo button.
         {"Ctrl+Z", 32848}, {"Alt+Backspace", 32848},
     };
@@ -585,6 +586,18 @@ TEST_F(FrameTest, CloseAsksTheViewAndStoresTheNormalRectWhenMaximized) {
     EXPECT_EQ(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top).size(), normal.size());
 }
 
+TEST_F(FrameTest, WindowKeepsItsFirstSizeAsTheSmallest) {
+    makeFrame();
+    ASSERT_TRUE(frame->m_bMinTrackValid);
+    EXPECT_EQ(frame->minimumSize(), frame->m_sizeMinTrack);
+    QSize first = frame->m_sizeMinTrack;
+    frame->resize(first.width() + 300, first.height() + 200);
+    platform::SendMessage(frame.get(), UM_SETMINTRACKSIZE); // a later report changes nothing
+    EXPECT_EQ(frame->m_sizeMinTrack, first);
+    frame->resize(100, 100);
+    EXPECT_EQ(frame->size(), first);
+}
+
 // ---- Splitter ----------------------------------------------------------------
 
 TEST_F(FrameTest, SplitterKeepsThePanelWidthAndCapsTheDrag) {
@@ -670,6 +683,24 @@ TEST_F(FrameTest, ColourMenuHasSixteenColoursInOrderAndRedGives32909) {
     });
     frame->OnCommand(ID_FORMAT_COLOR);
     EXPECT_EQ(view->executed, std::vector<UINT>{ID_COLOR_RED});
+}
+
+TEST(IconMenu, ItemsShowTheImageOfTheirToolbarButton) {
+    EXPECT_EQ(CIconMenu::FindToolbarImage(ID_FILE_SAVE_DOCUMENT, Toolbar::Main), 5);
+    EXPECT_EQ(CIconMenu::FindToolbarImage(ID_FORMAT_COLOR), 4);
+    EXPECT_EQ(CIconMenu::FindToolbarImage(ID_FILE_IMPORT), -1);
+    CIconMenu menu;
+    menu.LoadMenu(MenuLayout(MenuResource::Menu163));
+    QList<QAction *> top = menu.actions();
+    ASSERT_EQ(top.size(), 7);
+    QMenu *file = top[0]->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->title(), QStringLiteral("ファイル(&F)"));
+    QAction *open = file->actions().value(0);
+    EXPECT_EQ(open->data().toUInt(), ID_FILE_OPEN_DOCUMENT);
+    EXPECT_FALSE(open->icon().isNull());
+    EXPECT_TRUE(file->actions().value(1)->isSeparator());
+    EXPECT_TRUE(file->actions().value(5)->icon().isNull()); // import has no button
 }
 
 } // namespace

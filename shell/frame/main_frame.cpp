@@ -175,6 +175,7 @@ void CMainFrame::createStatusBar() {
     m_wndStatusBar = statusBar();
     m_wndStatusBar->setObjectName(QStringLiteral("StatusBar"));
     m_messagePane = new QLabel(QStringLiteral("ﾚﾃﾞｨ"), m_wndStatusBar);
+    m_messagePane->setIndent(4);
     m_wndStatusBar->addWidget(m_messagePane, 1);
     for (int i = 0; i < PaneCount; ++i) {
         auto *pane = new QLabel(m_wndStatusBar);
