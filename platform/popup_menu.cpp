@@ -17,6 +17,8 @@ QAction *TrackPopupMenu(QMenu &menu, const QPoint &screenPos) {
     return menu.exec(screenPos);
 }
 
-void SetPopupMenuPresenter(PopupMenuPresenter p) { presenter() = std::move(p); }
+void SetPopupMenuPresenter(PopupMenuPresenter p) {
+    presenter() = std::move(p);
+}
 
 } // namespace platform

@@ -34,7 +34,9 @@
 
 namespace {
 
-QString u8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString u8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // One line per menu entry: "id", "-" or "[popup text]" ... "]", depth-indented.
 void describe(const QList<QAction *> &actions, QStringList &out, const QString &indent = {}) {
@@ -74,7 +76,7 @@ std::vector<unsigned> popupIds(std::span<const MenuNode> menu, int index) {
 }
 
 class FrameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app = std::make_unique<CVorlanApp>();
         app->SetDefaultSettings();
@@ -135,14 +137,14 @@ TEST_F(FrameTest, MenuLayoutsFollowTheResourceOrder) {
     auto m128 = MenuLayout(MenuResource::Menu128);
     ASSERT_EQ(m163.size(), 7u);
     ASSERT_EQ(m128.size(), 7u);
-    EXPECT_EQ(popupIds(m163, 0), (std::vector<unsigned>{32774, 0, 32775, 32918, 0, 32778, 0, 57609, 57606, 57607,
-                                                         32780, 0, 57665}));
-    EXPECT_EQ(popupIds(m163, 1), (std::vector<unsigned>{57643, 0, 57635, 57634, 57637, 57632, 0, 32781, 0, 32782,
-                                                         32783, 0, 57636, 57641}));
+    EXPECT_EQ(popupIds(m163, 0), (std::vector<unsigned>{32774, 0, 32775, 32918, 0, 32778, 0, 57609, 57606,
+                                                        57607, 32780, 0, 57665}));
+    EXPECT_EQ(popupIds(m163, 1), (std::vector<unsigned>{57643, 0, 57635, 57634, 57637, 57632, 0, 32781, 0,
+                                                        32782, 32783, 0, 57636, 57641}));
     EXPECT_EQ(popupIds(m163, 6), (std::vector<unsigned>{32828, 0, 32926, 0, 32830, 57664}));
-    EXPECT_EQ(popupIds(m128, 0), (std::vector<unsigned>{0 /* 新規作成 */, 32774, 0, 32775, 32918, 32773, 0, 32776,
-                                                         32777, 0, 32778, 0, 57609, 57606, 57607, 0 /* 印刷の設定 */,
-                                                         32780, 0, 57665}));
+    EXPECT_EQ(popupIds(m128, 0),
+              (std::vector<unsigned>{0 /* 新規作成 */, 32774, 0, 32775, 32918, 32773, 0, 32776, 32777, 0,
+                                     32778, 0, 57609, 57606, 57607, 0 /* 印刷の設定 */, 32780, 0, 57665}));
     EXPECT_EQ(u8(m128[0].children[0].text), QStringLiteral("新規作成(&N)"));
     EXPECT_EQ(popupIds(m128, 3).front(), 32788u);
     EXPECT_EQ(popupIds(m128, 6), (std::vector<unsigned>{32828, 0, 32829, 0, 32830, 57664}));
@@ -169,10 +171,17 @@ TEST_F(FrameTest, TableRunByAgreesWithRouting) {
         bool ranged = std::any_of(kFrameForwardRanges.begin(), kFrameForwardRanges.end(),
                                   [&](const CommandRange &r) { return r.contains(def.id); });
         switch (def.runBy) {
-        case RunBy::Dispatcher: EXPECT_TRUE(ranged && !single) << def.id; break;
-        case RunBy::FrameThenDispatcher: EXPECT_TRUE(single) << def.id; break;
-        case RunBy::Nothing: EXPECT_FALSE(single || ranged) << def.id; break;
-        default: break;
+        case RunBy::Dispatcher:
+            EXPECT_TRUE(ranged && !single) << def.id;
+            break;
+        case RunBy::FrameThenDispatcher:
+            EXPECT_TRUE(single) << def.id;
+            break;
+        case RunBy::Nothing:
+            EXPECT_FALSE(single || ranged) << def.id;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -183,8 +192,10 @@ TEST_F(FrameTest, ToolbarsCarryTheTableCommands) {
         QToolBar *bar;
         Toolbar kind;
         const char *name;
-    } cases[] = {{frame->m_wndMainBar, Toolbar::Main, "MainBar"},      {frame->m_wndFieldBar, Toolbar::Field, "FieldBar"},
-                 {frame->m_wndImageBar, Toolbar::Image, "ImageBar"},   {frame->m_wndRecordBar, Toolbar::Record, "RecordBar"},
+    } cases[] = {{frame->m_wndMainBar, Toolbar::Main, "MainBar"},
+                 {frame->m_wndFieldBar, Toolbar::Field, "FieldBar"},
+                 {frame->m_wndImageBar, Toolbar::Image, "ImageBar"},
+                 {frame->m_wndRecordBar, Toolbar::Record, "RecordBar"},
                  {frame->m_wndFormatBar, Toolbar::Format, "FormatBar"}};
     QSet<QString> names;
     for (const Case &c : cases) {
@@ -227,10 +238,10 @@ TEST_F(FrameTest, RoutingOrderViewEntriesFrameEntriesRangesApplication) {
         {ID_COLOR_RED, true, {ID_COLOR_RED}, {}},
         {ID_FIELD_RESET_NAMES, true, {ID_FIELD_RESET_NAMES}, {}}, // frame entry that passes it on
         {ID_FIELD_SPLIT, true, {ID_FIELD_SPLIT}, {}},
-        {ID_EDIT_FIND, true, {}, {}},           // a frame handler, not the dispatcher
-        {ID_CANVAS_FIELD_EDIT, false, {}, {}},  // no entry
+        {ID_EDIT_FIND, true, {}, {}},          // a frame handler, not the dispatcher
+        {ID_CANVAS_FIELD_EDIT, false, {}, {}}, // no entry
         {ID_COLOR_OTHER, false, {}, {}},
-        {57640, true, {57640}, {}},             // inside a forwarded range
+        {57640, true, {57640}, {}}, // inside a forwarded range
     };
     for (const Case &c : cases) {
         view->executed.clear();
@@ -250,13 +261,32 @@ TEST_F(FrameTest, AcceleratorsOfTable128ReachTheirIds) {
         const char *keys;
         UINT id;
     } cases[] = {
-        {"Ctrl+O", 32774}, {"Ctrl+S", 32775}, {"Ctrl+I", 32784}, {"Ctrl+M", 32785}, {"F6", 32788},
-        {"Ctrl+Up", 32789}, {"Ctrl+Down", 32790}, {"Ctrl+Left", 32797}, {"Ctrl+Right", 32798},
-        {"Ctrl+N", 32803}, {"Ctrl+D", 32804}, {"Ctrl+E", 32805}, {"Ctrl+PgUp", 32808}, {"Ctrl+PgDown", 32809},
-        {"Ctrl+P", 57607}, {"F4", 57601}, {"Ctrl+A", 32781}, {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},
-        {"Ctrl+V", 57637}, {"Shift+Ins", 57637}, {"Alt++", 32833}, {"Alt+-", 32834},
+        {"Ctrl+O", 32774},
+        {"Ctrl+S", 32775},
+        {"Ctrl+I", 32784},
+        {"Ctrl+M", 32785},
+        {"F6", 32788},
+        {"Ctrl+Up", 32789},
+        {"Ctrl+Down", 32790},
+        {"Ctrl+Left", 32797},
+        {"Ctrl+Right", 32798},
+        {"Ctrl+N", 32803},
+        {"Ctrl+D", 32804},
+        {"Ctrl+E", 32805},
+        {"Ctrl+PgUp", 32808},
+        {"Ctrl+PgDown", 32809},
+        {"Ctrl+P", 57607},
+        {"F4", 57601},
+        {"Ctrl+A", 32781},
+        {"Ctrl+C", 57634},
+        {"Ctrl+Ins", 57634},
+        {"Ctrl+V", 57637},
+        {"Shift+Ins", 57637},
+        {"Alt++", 32833},
+        {"Alt+-", 32834},
         // Undo from the canvas reaches the dispatcher as the undo button.
-        {"Ctrl+Z", 32848}, {"Alt+Backspace", 32848},
+        {"Ctrl+Z", 32848},
+        {"Alt+Backspace", 32848},
     };
     for (const Case &c : cases) {
         view->executed.clear();
@@ -317,12 +347,12 @@ TEST_F(FrameTest, WithoutAFormImageAndFieldCommandsAreGrey) {
     view->SetState(ViewStateRule::NotBusy, {true, false});
     view->SetState(ViewStateRule::Import, {true, false});
     frame->UpdateCommandStates();
-    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_PAPER_OFFSET, ID_FIELD_ENLARGE,
-                    ID_FIELD_ALIGN_TOP, ID_FONT_GROW, ID_RECORD_NEW, ID_FILE_SAVE_DOCUMENT, ID_EDIT_FIND,
-                    ID_TOOL_ZOOM, ID_FIELD_AUTOCREATE})
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_PAPER_OFFSET,
+                    ID_FIELD_ENLARGE, ID_FIELD_ALIGN_TOP, ID_FONT_GROW, ID_RECORD_NEW, ID_FILE_SAVE_DOCUMENT,
+                    ID_EDIT_FIND, ID_TOOL_ZOOM, ID_FIELD_AUTOCREATE})
         EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
-    for (UINT id : {ID_FILE_OPEN_DOCUMENT, ID_FILE_IMPORT, ID_SETTINGS, ID_APP_ABOUT, ID_APP_EXIT, ID_FILE_OPEN,
-                    ID_FILE_SCAN})
+    for (UINT id : {ID_FILE_OPEN_DOCUMENT, ID_FILE_IMPORT, ID_SETTINGS, ID_APP_ABOUT, ID_APP_EXIT,
+                    ID_FILE_OPEN, ID_FILE_SCAN})
         EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
     EXPECT_FALSE(frame->m_wndFormatBar->m_wndFontName->isEnabled());
 }
@@ -334,10 +364,12 @@ TEST_F(FrameTest, ABusyViewGreysEverythingButTheDisplayToggles) {
     view->SetAllStates({});
     view->SetAnswer(UM_GETBUSYSTATE, 5);
     frame->UpdateCommandStates();
-    const std::set<UINT> alwaysOn{ID_VIEW_TRANSPARENT,   ID_VIEW_FIELD_ORDER, ID_VIEW_BUTTON_TEXT, ID_VIEW_OPERATION_BAR,
-                                  ID_VIEW_FIELD_BAR,     ID_VIEW_IMAGE_BAR,   ID_VIEW_RECORD_BAR,  ID_VIEW_FORMAT_BAR,
-                                  ID_VIEW_STATUS_BAR,    ID_HELP_TOPICS,      ID_PRINT_SCALE,      ID_AUTO_UPDATE,
-                                  ID_VIEW_FIT_WINDOW2,   ID_VIEW_SAMPLE_TEXT, 32844,               ID_VIEW_SCALE};
+    const std::set<UINT> alwaysOn{ID_VIEW_TRANSPARENT,   ID_VIEW_FIELD_ORDER, ID_VIEW_BUTTON_TEXT,
+                                  ID_VIEW_OPERATION_BAR, ID_VIEW_FIELD_BAR,   ID_VIEW_IMAGE_BAR,
+                                  ID_VIEW_RECORD_BAR,    ID_VIEW_FORMAT_BAR,  ID_VIEW_STATUS_BAR,
+                                  ID_HELP_TOPICS,        ID_PRINT_SCALE,      ID_AUTO_UPDATE,
+                                  ID_VIEW_FIT_WINDOW2,   ID_VIEW_SAMPLE_TEXT, 32844,
+                                  ID_VIEW_SCALE};
     for (const CommandDef &def : CommandTable()) {
         if (alwaysOn.count(def.id) || (def.id >= ID_COLOR_BLACK && def.id <= ID_COLOR_WHITE))
             continue;
@@ -384,8 +416,13 @@ TEST(FrameZoom, ZoomPaneFormatsPercentTimes100) {
     struct Case {
         int p;
         const char *text;
-    } cases[] = {{10000, "100% 表示"}, {1667, "16.67% 表示"}, {1250, "12.5% 表示"}, {1205, "12.05% 表示"},
-                 {625, "6.25% 表示"},   {0, ""},             {-5, ""}};
+    } cases[] = {{10000, "100% 表示"},
+                 {1667, "16.67% 表示"},
+                 {1250, "12.5% 表示"},
+                 {1205, "12.05% 表示"},
+                 {625, "6.25% 表示"},
+                 {0, ""},
+                 {-5, ""}};
     for (const Case &c : cases)
         EXPECT_EQ(CMainFrame::FormatZoom(c.p), QString::fromUtf8(c.text)) << c.p;
 }
@@ -497,7 +534,8 @@ TEST_F(FrameTest, WindowCentresItselfWhenNothingWasSaved) {
 
 TEST_F(FrameTest, SavedWindowRectIsClampedToTheScreens) {
     QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    app->SetMainWndRect(RECT{avail.right() + 4000, avail.bottom() + 4000, avail.right() + 4700, avail.bottom() + 4500});
+    app->SetMainWndRect(
+        RECT{avail.right() + 4000, avail.bottom() + 4000, avail.right() + 4700, avail.bottom() + 4500});
     makeFrame();
     EXPECT_TRUE(avail.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y();
 }
@@ -507,11 +545,11 @@ TEST(WindowPlacement, ClampToScreens) {
     struct Case {
         QRect in, out;
     } cases[] = {
-        {QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},      // inside: unchanged
-        {QRect(1700, 50, 800, 600), QRect(1700, 50, 800, 600)},      // on the second screen
-        {QRect(1500, 100, 800, 600), QRect(1600, 100, 800, 600)},    // mostly on the second
-        {QRect(-3000, -3000, 800, 600), QRect(0, 0, 800, 600)},      // nowhere: the first screen
-        {QRect(10, 10, 4000, 3000), QRect(0, 0, 1600, 1000)},        // too big: shrunk
+        {QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},   // inside: unchanged
+        {QRect(1700, 50, 800, 600), QRect(1700, 50, 800, 600)},   // on the second screen
+        {QRect(1500, 100, 800, 600), QRect(1600, 100, 800, 600)}, // mostly on the second
+        {QRect(-3000, -3000, 800, 600), QRect(0, 0, 800, 600)},   // nowhere: the first screen
+        {QRect(10, 10, 4000, 3000), QRect(0, 0, 1600, 1000)},     // too big: shrunk
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClampToScreens(c.in, screens), c.out) << c.in.x() << "," << c.in.y();
@@ -664,8 +702,8 @@ TEST_F(FrameTest, SplitterRelaysReturnTheReceiversResult) {
 
 TEST_F(FrameTest, ColourMenuHasSixteenColoursInOrderAndRedGives32909) {
     CColorMenu menu;
-    const char *names[] = {"黒", "茶色", "緑", "オリーブ", "紺", "紫", "青緑", "灰色",
-                           "銀色", "赤", "黄緑", "黄", "青", "赤紫", "水色", "白"};
+    const char *names[] = {"黒",   "茶色", "緑",   "オリーブ", "紺", "紫",   "青緑", "灰色",
+                           "銀色", "赤",   "黄緑", "黄",       "青", "赤紫", "水色", "白"};
     QList<QAction *> actions = menu.actions();
     ASSERT_EQ(actions.size(), 16);
     for (int i = 0; i < 16; ++i) {

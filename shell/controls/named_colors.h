@@ -7,8 +7,8 @@
 #include <array>
 
 struct NamedColor {
-    COLORREF crColor;  // 0x00BBGGRR
-    char szName[20];   // Shift-JIS, NUL-terminated
+    COLORREF crColor; // 0x00BBGGRR
+    char szName[20];  // Shift-JIS, NUL-terminated
 };
 
 constexpr std::array<NamedColor, 16> kNamedColors{{

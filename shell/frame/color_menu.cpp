@@ -32,7 +32,8 @@ QIcon swatch(COLORREF color) {
 CColorMenu::CColorMenu(QWidget *parent) : QMenu(parent) {
     setObjectName(QStringLiteral("ColorMenu"));
     for (size_t i = 0; i < kNamedColors.size(); ++i) {
-        QAction *a = addAction(swatch(kNamedColors[i].crColor), platform::SjisToQString(kNamedColors[i].szName));
+        QAction *a =
+            addAction(swatch(kNamedColors[i].crColor), platform::SjisToQString(kNamedColors[i].szName));
         a->setData(static_cast<unsigned>(ID_COLOR_BLACK + i));
     }
 }

@@ -4,6 +4,6 @@
 #include <QMenu>
 
 class CColorMenu : public QMenu {
-public:
+  public:
     explicit CColorMenu(QWidget *parent = nullptr);
 };

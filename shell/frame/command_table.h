@@ -23,11 +23,11 @@ enum class RunBy {
 };
 
 enum class StateKind {
-    None,            // no update rule: enabled
-    View,            // the view's rule; disabled without a view
-    Frame,           // a frame rule
-    FrameCheckView,  // enabled by the view's rule, checked by a frame setting
-    Framework,       // the status bar's own check
+    None,           // no update rule: enabled
+    View,           // the view's rule; disabled without a view
+    Frame,          // a frame rule
+    FrameCheckView, // enabled by the view's rule, checked by a frame setting
+    Framework,      // the status bar's own check
 };
 
 struct CommandState;
@@ -35,14 +35,14 @@ struct CommandState;
 struct CommandDef {
     unsigned id;
     std::string_view name;
-    std::string_view menuText;   // UTF-8, with its "&" mnemonic and "\t" key text; empty: no menu text
-    std::string_view keys;       // accelerators, ';'-separated, Qt portable text
-    bool keysOnlyIn128;          // the keys exist in accelerator table 128 only
+    std::string_view menuText; // UTF-8, with its "&" mnemonic and "\t" key text; empty: no menu text
+    std::string_view keys;     // accelerators, ';'-separated, Qt portable text
+    bool keysOnlyIn128;        // the keys exist in accelerator table 128 only
     Toolbar toolbar;
     RunBy runBy;
     StateKind stateKind;
-    ViewStateRule viewRule;      // for View and FrameCheckView
-    std::string_view prompt;     // status text, then "\n" and the tool tip
+    ViewStateRule viewRule;  // for View and FrameCheckView
+    std::string_view prompt; // status text, then "\n" and the tool tip
 };
 
 // Every command, in id order.
@@ -59,8 +59,8 @@ enum class MenuResource { Menu128 = 128, Menu163 = 163 };
 
 struct MenuNode {
     enum Kind { Item, Separator, Popup } kind;
-    unsigned id;               // Item
-    std::string_view text;     // Popup
+    unsigned id;                        // Item
+    std::string_view text;              // Popup
     std::span<const MenuNode> children; // Popup
 };
 

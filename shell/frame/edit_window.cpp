@@ -76,8 +76,7 @@ void EditClear(QWidget *edit) {
     if (auto *line = qobject_cast<QLineEdit *>(edit)) {
         if (line->hasSelectedText()) // only the selection, never the character at the caret
             line->del();
-    }
-    else if (auto *text = qobject_cast<QTextEdit *>(edit))
+    } else if (auto *text = qobject_cast<QTextEdit *>(edit))
         text->textCursor().removeSelectedText();
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
         plain->textCursor().removeSelectedText();

@@ -5,7 +5,7 @@
 #include <QToolBar>
 
 class CTextToolBar : public QToolBar {
-public:
+  public:
     using QToolBar::QToolBar;
     // The button at index shows text under its image.
     void SetButtonText(int index, const QString &text);
@@ -14,7 +14,7 @@ public:
 };
 
 class CFormatToolBar : public QToolBar {
-public:
+  public:
     explicit CFormatToolBar(const QString &title, QWidget *parent = nullptr);
     QComboBox *m_wndFontName = nullptr; // the faces of the printer, sorted
     QComboBox *m_wndFontSize = nullptr; // "6" .. "72"; entry i is size i + 6

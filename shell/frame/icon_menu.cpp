@@ -24,11 +24,14 @@ QAction *CIconMenu::AppendItem(const QString &text, unsigned flags, unsigned id,
 void CIconMenu::LoadMenu(std::span<const MenuNode> nodes) {
     for (const MenuNode &node : nodes) {
         switch (node.kind) {
-        case MenuNode::Separator: AppendItem({}, MF_SEPARATOR, 0, -1); break;
+        case MenuNode::Separator:
+            AppendItem({}, MF_SEPARATOR, 0, -1);
+            break;
         case MenuNode::Item: {
             const CommandDef *def = FindCommand(node.id);
-            QString text = def ? QString::fromUtf8(def->menuText.data(), static_cast<qsizetype>(def->menuText.size()))
-                               : QString();
+            QString text =
+                def ? QString::fromUtf8(def->menuText.data(), static_cast<qsizetype>(def->menuText.size()))
+                    : QString();
             AppendItem(text, 0, node.id, FindToolbarImage(node.id));
             break;
         }

@@ -11,7 +11,7 @@ constexpr unsigned MF_CHECKED = 0x0008;
 constexpr unsigned MF_SEPARATOR = 0x0800;
 
 class CIconMenu : public QMenu {
-public:
+  public:
     explicit CIconMenu(QWidget *parent = nullptr);
     // An item with the image at index (-1: none) of the bar the id is on.
     QAction *AppendItem(const QString &text, unsigned flags, unsigned id, int image);

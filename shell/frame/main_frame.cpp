@@ -27,22 +27,26 @@
 
 namespace {
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Ids whose actions show a check mark or a pressed button.
 constexpr unsigned kCheckableIds[] = {
-    ID_MODE_INPUT,        ID_MODE_FIELD,        ID_MODE_FIELD_ORDER,   ID_FIELD_TEXT_INSET,  ID_VIEW_TRANSPARENT,
-    ID_VIEW_FIELD_ORDER,  ID_VIEW_OPERATION_BAR, ID_VIEW_FIELD_BAR,    ID_VIEW_IMAGE_BAR,    ID_VIEW_RECORD_BAR,
-    ID_VIEW_FORMAT_BAR,   ID_VIEW_ATTR_PANEL,   ID_VIEW_PRINTABLE_AREA, ID_TOOL_ZOOM,        ID_TOOL_SCROLL,
-    ID_NEW_FROM_SCANNER,  ID_NEW_FROM_FILE,     ID_FORMAT_BOLD,        ID_FORMAT_ITALIC,     ID_PRINT_TEXT_ONLY,
-    ID_PRINT_WITH_IMAGE,  ID_VIEW_BUTTON_TEXT,  ID_VIEW_STATUS_BAR,    ID_CHECK_TOGGLE,
+    ID_MODE_INPUT,          ID_MODE_FIELD,       ID_MODE_FIELD_ORDER,   ID_FIELD_TEXT_INSET,
+    ID_VIEW_TRANSPARENT,    ID_VIEW_FIELD_ORDER, ID_VIEW_OPERATION_BAR, ID_VIEW_FIELD_BAR,
+    ID_VIEW_IMAGE_BAR,      ID_VIEW_RECORD_BAR,  ID_VIEW_FORMAT_BAR,    ID_VIEW_ATTR_PANEL,
+    ID_VIEW_PRINTABLE_AREA, ID_TOOL_ZOOM,        ID_TOOL_SCROLL,        ID_NEW_FROM_SCANNER,
+    ID_NEW_FROM_FILE,       ID_FORMAT_BOLD,      ID_FORMAT_ITALIC,      ID_PRINT_TEXT_ONLY,
+    ID_PRINT_WITH_IMAGE,    ID_VIEW_BUTTON_TEXT, ID_VIEW_STATUS_BAR,    ID_CHECK_TOGGLE,
 };
 
 // The keys that Qt's text widgets would keep for themselves; the frame
 // routes them as its commands instead.
 bool isFrameClipboardKey(const QKeyEvent *key) {
     const QKeySequence seq(key->keyCombination());
-    for (const char *k : {"Ctrl+C", "Ctrl+Ins", "Ctrl+V", "Shift+Ins", "Ctrl+X", "Ctrl+Z", "Alt+Backspace", "Ctrl+A"})
+    for (const char *k :
+         {"Ctrl+C", "Ctrl+Ins", "Ctrl+V", "Shift+Ins", "Ctrl+X", "Ctrl+Z", "Alt+Backspace", "Ctrl+A"})
         if (seq == QKeySequence(QString::fromLatin1(k)))
             return true;
     return false;
@@ -145,7 +149,9 @@ QAction *CMainFrame::Action(UINT id) const {
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-void CMainFrame::BuildMenu(QMenuBar &bar, MenuResource menu) { buildMenu(&bar, MenuLayout(menu)); }
+void CMainFrame::BuildMenu(QMenuBar &bar, MenuResource menu) {
+    buildMenu(&bar, MenuLayout(menu));
+}
 
 void CMainFrame::buildMenu(QWidget *into, std::span<const MenuNode> nodes) {
     for (const MenuNode &node : nodes) {
@@ -182,13 +188,16 @@ void CMainFrame::createStatusBar() {
         pane->setAlignment(Qt::AlignCenter);
         pane->setFrameShape(QFrame::StyledPanel);
         pane->setFrameShadow(QFrame::Sunken);
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromUtf8(kStatusWidthTexts[i])) + 12);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromUtf8(kStatusWidthTexts[i])) +
+                              12);
         m_wndStatusBar->addPermanentWidget(pane);
         m_panes[i] = pane;
     }
 }
 
-QString CMainFrame::StatusPaneText(StatusPane pane) const { return m_panes[pane]->text(); }
+QString CMainFrame::StatusPaneText(StatusPane pane) const {
+    return m_panes[pane]->text();
+}
 
 QString CMainFrame::MessagePaneText() const {
     QString tip = m_wndStatusBar->currentMessage();
@@ -217,23 +226,29 @@ void CMainFrame::UpdateStatusPanes() {
     v[0] = v[1] = 0;
     if (view && platform::SendMessage(view, UM_GETRECORDPOS, 0, platform::ToLParam(v)))
         record = QStringLiteral("%1 / %2").arg(v[0]).arg(v[1]);
-    QString zoom = view ? FormatZoom(static_cast<int>(platform::SendMessage(view, UM_GETZOOMPERCENT))) : QString();
+    QString zoom =
+        view ? FormatZoom(static_cast<int>(platform::SendMessage(view, UM_GETZOOMPERCENT))) : QString();
     const QString texts[PaneCount] = {dpi, size, zoom, record};
     for (int i = 0; i < PaneCount; ++i)
         if (m_panes[i]->text() != texts[i])
             m_panes[i]->setText(texts[i]);
 }
 
-bool CMainFrame::isBusy() const { return m_view.target && platform::SendMessage(m_view.target, UM_GETBUSYSTATE) != 0; }
+bool CMainFrame::isBusy() const {
+    return m_view.target && platform::SendMessage(m_view.target, UM_GETBUSYSTATE) != 0;
+}
 
-bool CMainFrame::isFront() const { return isActiveWindow(); }
+bool CMainFrame::isFront() const {
+    return isActiveWindow();
+}
 
 CommandState CMainFrame::StateOf(UINT id) const {
     const CommandDef *def = FindCommand(id);
     if (!def)
         return {};
     switch (def->stateKind) {
-    case StateKind::None: return {def->runBy != RunBy::Nothing, false};
+    case StateKind::None:
+        return {def->runBy != RunBy::Nothing, false};
     case StateKind::View:
         return m_view.commands ? m_view.commands->UpdateState(def->viewRule) : CommandState{};
     case StateKind::FrameCheckView: {
@@ -241,8 +256,10 @@ CommandState CMainFrame::StateOf(UINT id) const {
         st.checked = m_app.m_env.bShowPrintArea != 0;
         return st;
     }
-    case StateKind::Frame: return frameRule(id);
-    case StateKind::Framework: return {true, !m_wndStatusBar->isHidden()};
+    case StateKind::Frame:
+        return frameRule(id);
+    case StateKind::Framework:
+        return {true, !m_wndStatusBar->isHidden()};
     }
     return {};
 }
@@ -291,7 +308,9 @@ void CMainFrame::OnForwardCommand(UINT id) {
         m_view.commands->ExecuteCommand(id);
 }
 
-void CMainFrame::toggleStatusBar() { m_wndStatusBar->setVisible(m_wndStatusBar->isHidden()); }
+void CMainFrame::toggleStatusBar() {
+    m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
+}
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -303,9 +322,13 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             setMinimumSize(m_sizeMinTrack);
         }
         return 0;
-    case UM_RESTOREBARS: RestoreBarStates(m_app.m_env); return 0;
-    case UM_ISBOLDCHECKED: return Action(m_nBoldId) && Action(m_nBoldId)->isChecked() ? 1 : 0;
-    case UM_ISITALICCHECKED: return Action(m_nItalicId) && Action(m_nItalicId)->isChecked() ? 1 : 0;
+    case UM_RESTOREBARS:
+        RestoreBarStates(m_app.m_env);
+        return 0;
+    case UM_ISBOLDCHECKED:
+        return Action(m_nBoldId) && Action(m_nBoldId)->isChecked() ? 1 : 0;
+    case UM_ISITALICCHECKED:
+        return Action(m_nItalicId) && Action(m_nItalicId)->isChecked() ? 1 : 0;
     case UM_CHECKBOLD:
         if (QAction *a = Action(m_nBoldId))
             a->setChecked(wParam == 1);
@@ -336,13 +359,21 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_bFontEchoGuard = FALSE;
         return 0;
     }
-    case UM_ENDFIND: return OnEndFind();
-    case UM_ENDREPLACE: return OnEndReplace();
-    case UM_FINDHIT: return OnFindHit();
-    case UM_ENDSKEW: return OnEndSkew();
-    case UM_ENDPRINTSCALE: return OnEndPrintScale();
-    case UM_PAPEROFFSETDLG: OnPaperOffset(); return 0;
-    default: return 0;
+    case UM_ENDFIND:
+        return OnEndFind();
+    case UM_ENDREPLACE:
+        return OnEndReplace();
+    case UM_FINDHIT:
+        return OnFindHit();
+    case UM_ENDSKEW:
+        return OnEndSkew();
+    case UM_ENDPRINTSCALE:
+        return OnEndPrintScale();
+    case UM_PAPEROFFSETDLG:
+        OnPaperOffset();
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -464,13 +495,15 @@ BOOL CMainFrame::PreTranslateMessage(QObject *, QKeyEvent *key) {
             return FALSE;
         OnCommand(ID_EDIT_CLEAR);
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
 bool CMainFrame::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this && isFrameClipboardKey(static_cast<QKeyEvent *>(event))) {
+        static_cast<QWidget *>(watched)->window() == this &&
+        isFrameClipboardKey(static_cast<QKeyEvent *>(event))) {
         // Not taken by the text widget: the frame's clipboard commands run,
         // and they decide whether the edit or the view gets the key.
         event->ignore();

@@ -42,7 +42,7 @@ constexpr char kFieldEditorObjectName[] = "FieldRichEdit";
 enum StatusPane { PaneDpi, PaneSize, PaneZoom, PaneRecord, PaneCount };
 
 class CMainFrame : public QMainWindow, public platform::MessageTarget {
-public:
+  public:
     CMainFrame(CVorlanApp &app, FormViewFactory viewFactory, AttrPanelFactory panelFactory = {});
     ~CMainFrame() override;
 
@@ -101,12 +101,12 @@ public:
     QPointer<QWidget> m_pSkewDlg, m_pPrintScaleDlg;
     BOOL m_bShowFieldOrder = 0; // the field-order display flag until the renderer keeps it
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void createActions();
     void createStatusBar();
     void createToolBars();

@@ -12,15 +12,19 @@
 namespace {
 
 // The main bar's button texts (index, text).
-const std::pair<int, const char *> kMainButtonTexts[] = {{0, "開く"}, {2, "作成ﾓｰﾄﾞ"}, {3, "入力ﾓｰﾄﾞ"},
-                                                         {5, "プレビュー"}, {6, "印刷"}, {8, "保存"}};
+const std::pair<int, const char *> kMainButtonTexts[] = {{0, "開く"},       {2, "作成ﾓｰﾄﾞ"}, {3, "入力ﾓｰﾄﾞ"},
+                                                         {5, "プレビュー"}, {6, "印刷"},     {8, "保存"}};
 
 DWORD alignBits(Qt::ToolBarArea area) {
     switch (area) {
-    case Qt::LeftToolBarArea: return kBarAlignLeft;
-    case Qt::RightToolBarArea: return kBarAlignRight;
-    case Qt::BottomToolBarArea: return kBarAlignBottom;
-    default: return kBarAlignTop;
+    case Qt::LeftToolBarArea:
+        return kBarAlignLeft;
+    case Qt::RightToolBarArea:
+        return kBarAlignRight;
+    case Qt::BottomToolBarArea:
+        return kBarAlignBottom;
+    default:
+        return kBarAlignTop;
     }
 }
 
@@ -42,10 +46,12 @@ void CMainFrame::createToolBars() {
     createBar(m_wndMainBar, "MainBar", QStringLiteral("操作"), Toolbar::Main,
               Qt::TopToolBarArea | Qt::BottomToolBarArea);
     m_wndMainBar->setIconSize(QSize(24, 24));
-    m_wndFieldBar = createBar(new QToolBar(this), "FieldBar", QStringLiteral("ﾌｨｰﾙﾄﾞ操作"), Toolbar::Field, all);
+    m_wndFieldBar =
+        createBar(new QToolBar(this), "FieldBar", QStringLiteral("ﾌｨｰﾙﾄﾞ操作"), Toolbar::Field, all);
     m_wndImageBar = createBar(new QToolBar(this), "ImageBar", QStringLiteral("画像編集"), Toolbar::Image,
                               Qt::LeftToolBarArea);
-    m_wndRecordBar = createBar(new QToolBar(this), "RecordBar", QStringLiteral("ﾚｺｰﾄﾞ操作"), Toolbar::Record, all);
+    m_wndRecordBar =
+        createBar(new QToolBar(this), "RecordBar", QStringLiteral("ﾚｺｰﾄﾞ操作"), Toolbar::Record, all);
     m_wndFormatBar = new CFormatToolBar(QString(), this);
     createBar(m_wndFormatBar, "FormatBar", QStringLiteral("書式"), Toolbar::Format, all);
     m_nBoldId = ID_FORMAT_BOLD;
@@ -110,9 +116,11 @@ void CMainFrame::applyFirstRunLayout() {
 }
 
 void CMainFrame::SaveBarState(const QToolBar *bar, BarState &state) const {
-    state.dwStyle = bar->isHidden() ? (state.dwStyle & ~kBarVisibleStyle) : (state.dwStyle | kBarVisibleStyle);
+    state.dwStyle =
+        bar->isHidden() ? (state.dwStyle & ~kBarVisibleStyle) : (state.dwStyle | kBarVisibleStyle);
     state.bFloating = bar->isFloating() ? 1 : 0;
-    state.dwBarStyle = (state.dwBarStyle & ~kBarAlignMask) | alignBits(toolBarArea(const_cast<QToolBar *>(bar)));
+    state.dwBarStyle =
+        (state.dwBarStyle & ~kBarAlignMask) | alignBits(toolBarArea(const_cast<QToolBar *>(bar)));
     QPoint topLeft = bar->isFloating() ? bar->pos() : bar->mapToGlobal(QPoint(0, 0));
     state.rcWindow = RECT{topLeft.x(), topLeft.y(), topLeft.x() + bar->width(), topLeft.y() + bar->height()};
 }
@@ -157,15 +165,20 @@ void CMainFrame::RestoreBarStates(const EnvSettings &env) {
     }
     for (const Placed &p : placed)
         removeToolBar(p.bar);
-    for (Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
+    for (Qt::ToolBarArea area :
+         {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
         const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
         std::vector<Placed> side;
         for (const Placed &p : placed)
             if (p.area == area)
                 side.push_back(p);
         // Row coordinate across the side, then position along the row.
-        auto row = [horizontal](const Placed &p) { return horizontal ? p.state->rcWindow.top : p.state->rcWindow.left; };
-        auto along = [horizontal](const Placed &p) { return horizontal ? p.state->rcWindow.left : p.state->rcWindow.top; };
+        auto row = [horizontal](const Placed &p) {
+            return horizontal ? p.state->rcWindow.top : p.state->rcWindow.left;
+        };
+        auto along = [horizontal](const Placed &p) {
+            return horizontal ? p.state->rcWindow.left : p.state->rcWindow.top;
+        };
         std::stable_sort(side.begin(), side.end(), [&](const Placed &a, const Placed &b) {
             return row(a) != row(b) ? row(a) < row(b) : along(a) < along(b);
         });
@@ -182,11 +195,17 @@ void CMainFrame::RestoreBarStates(const EnvSettings &env) {
 
 QToolBar *CMainFrame::barOfToggle(UINT id) const {
     switch (id) {
-    case ID_VIEW_OPERATION_BAR: return m_wndMainBar;
-    case ID_VIEW_FIELD_BAR: return m_wndFieldBar;
-    case ID_VIEW_IMAGE_BAR: return m_wndImageBar;
-    case ID_VIEW_RECORD_BAR: return m_wndRecordBar;
-    case ID_VIEW_FORMAT_BAR: return m_wndFormatBar;
-    default: return nullptr;
+    case ID_VIEW_OPERATION_BAR:
+        return m_wndMainBar;
+    case ID_VIEW_FIELD_BAR:
+        return m_wndFieldBar;
+    case ID_VIEW_IMAGE_BAR:
+        return m_wndImageBar;
+    case ID_VIEW_RECORD_BAR:
+        return m_wndRecordBar;
+    case ID_VIEW_FORMAT_BAR:
+        return m_wndFormatBar;
+    default:
+        return nullptr;
     }
 }

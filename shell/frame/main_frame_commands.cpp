@@ -18,50 +18,111 @@
 
 namespace {
 
-QWidget *focusWindow() { return QApplication::focusWidget(); }
+QWidget *focusWindow() {
+    return QApplication::focusWidget();
+}
 
 } // namespace
 
 void CMainFrame::runFrameEntry(UINT id) {
     switch (id) {
-    case ID_FILE_SCAN: OnFileScan(); break;
-    case ID_NEW_FROM_FILE: OnNewFromSource(0); break;
-    case ID_NEW_FROM_SCANNER: OnNewFromSource(1); break;
-    case ID_FORMAT_COLOR: OnFormatColor(); break;
-    case ID_SCANNER_SETUP: OnScannerSetup(); break;
-    case ID_IMAGE_ROTATE_MENU: OnImageRotateMenu(); break;
-    case ID_PAPER_OFFSET: OnPaperOffset(); break;
-    case ID_SETTINGS: OnSettings(); break;
-    case ID_VIEW_TRANSPARENT: OnToggleTransparent(); break;
-    case ID_FIELD_TEXT_INSET: OnToggleTextInset(); break;
-    case ID_EDIT_FIND: OnEditFind(); break;
-    case ID_EDIT_REPLACE: OnEditReplace(); break;
-    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
-    case ID_PRINT_TEXT_ONLY: OnPrintTextOnly(TRUE); break;
-    case ID_PRINT_WITH_IMAGE: OnPrintTextOnly(FALSE); break;
-    case ID_IMAGE_DESKEW_MANUAL: OnDeskewManual(); break;
-    case ID_EDIT_CLEAR: OnEditClear(); break;
-    case ID_EDIT_COPY: OnEditCopy(); break;
-    case ID_EDIT_CUT: OnEditCut(); break;
-    case ID_EDIT_PASTE: OnEditPaste(); break;
+    case ID_FILE_SCAN:
+        OnFileScan();
+        break;
+    case ID_NEW_FROM_FILE:
+        OnNewFromSource(0);
+        break;
+    case ID_NEW_FROM_SCANNER:
+        OnNewFromSource(1);
+        break;
+    case ID_FORMAT_COLOR:
+        OnFormatColor();
+        break;
+    case ID_SCANNER_SETUP:
+        OnScannerSetup();
+        break;
+    case ID_IMAGE_ROTATE_MENU:
+        OnImageRotateMenu();
+        break;
+    case ID_PAPER_OFFSET:
+        OnPaperOffset();
+        break;
+    case ID_SETTINGS:
+        OnSettings();
+        break;
+    case ID_VIEW_TRANSPARENT:
+        OnToggleTransparent();
+        break;
+    case ID_FIELD_TEXT_INSET:
+        OnToggleTextInset();
+        break;
+    case ID_EDIT_FIND:
+        OnEditFind();
+        break;
+    case ID_EDIT_REPLACE:
+        OnEditReplace();
+        break;
+    case ID_FILE_PRINT_SETUP:
+        OnFilePrintSetup();
+        break;
+    case ID_PRINT_TEXT_ONLY:
+        OnPrintTextOnly(TRUE);
+        break;
+    case ID_PRINT_WITH_IMAGE:
+        OnPrintTextOnly(FALSE);
+        break;
+    case ID_IMAGE_DESKEW_MANUAL:
+        OnDeskewManual();
+        break;
+    case ID_EDIT_CLEAR:
+        OnEditClear();
+        break;
+    case ID_EDIT_COPY:
+        OnEditCopy();
+        break;
+    case ID_EDIT_CUT:
+        OnEditCut();
+        break;
+    case ID_EDIT_PASTE:
+        OnEditPaste();
+        break;
     case ID_EDIT_UNDO:
-    case ID_UNDO_BUTTON: OnEditUndo(); break;
+    case ID_UNDO_BUTTON:
+        OnEditUndo();
+        break;
     case ID_VIEW_FIELD_BAR:
     case ID_VIEW_OPERATION_BAR:
     case ID_VIEW_IMAGE_BAR:
     case ID_VIEW_RECORD_BAR:
-    case ID_VIEW_FORMAT_BAR: OnToggleBar(id); break;
-    case ID_VIEW_BUTTON_TEXT: OnToggleButtonText(); break;
-    case ID_SELECT_ALL: OnSelectAll(); break;
-    case ID_PRINT_SCALE: OnPrintScale(); break;
-    case ID_HELP_TOPICS: OnHelpTopics(); break;
-    case ID_VIEW_FIELD_ORDER: OnToggleFieldOrder(); break;
-    case ID_AUTO_UPDATE: OnAutoUpdate(); break;
+    case ID_VIEW_FORMAT_BAR:
+        OnToggleBar(id);
+        break;
+    case ID_VIEW_BUTTON_TEXT:
+        OnToggleButtonText();
+        break;
+    case ID_SELECT_ALL:
+        OnSelectAll();
+        break;
+    case ID_PRINT_SCALE:
+        OnPrintScale();
+        break;
+    case ID_HELP_TOPICS:
+        OnHelpTopics();
+        break;
+    case ID_VIEW_FIELD_ORDER:
+        OnToggleFieldOrder();
+        break;
+    case ID_AUTO_UPDATE:
+        OnAutoUpdate();
+        break;
     // Frame entries that only pass the id on.
     case ID_FIELD_RESET_NAMES:
     case ID_FILE_PRINT_TEST:
-    case ID_FIELD_SPLIT: OnForwardCommand(id); break;
-    default: break;
+    case ID_FIELD_SPLIT:
+        OnForwardCommand(id);
+        break;
+    default:
+        break;
     }
 }
 
@@ -121,23 +182,35 @@ CommandState CMainFrame::frameRule(UINT id) const {
         if (edit)
             return enabled(true);
         return viewRule(ViewStateRule::NeedFields);
-    case ID_VIEW_TRANSPARENT: return {true, m_app.m_env.bTransparent != 0};
-    case ID_FIELD_TEXT_INSET: return {viewIdle, m_app.m_env.bAutoFitText != 0};
-    case ID_VIEW_FIELD_ORDER: return {true, m_bShowFieldOrder != 0};
-    case ID_PRINT_TEXT_ONLY: return {viewIdle, m_app.m_env.bPrintTextOnly != 0};
-    case ID_PRINT_WITH_IMAGE: return {viewIdle, m_app.m_env.bPrintTextOnly == 0};
-    case ID_VIEW_BUTTON_TEXT: return {true, m_bToolbarText != 0};
+    case ID_VIEW_TRANSPARENT:
+        return {true, m_app.m_env.bTransparent != 0};
+    case ID_FIELD_TEXT_INSET:
+        return {viewIdle, m_app.m_env.bAutoFitText != 0};
+    case ID_VIEW_FIELD_ORDER:
+        return {true, m_bShowFieldOrder != 0};
+    case ID_PRINT_TEXT_ONLY:
+        return {viewIdle, m_app.m_env.bPrintTextOnly != 0};
+    case ID_PRINT_WITH_IMAGE:
+        return {viewIdle, m_app.m_env.bPrintTextOnly == 0};
+    case ID_VIEW_BUTTON_TEXT:
+        return {true, m_bToolbarText != 0};
     case ID_VIEW_OPERATION_BAR:
     case ID_VIEW_FIELD_BAR:
     case ID_VIEW_IMAGE_BAR:
     case ID_VIEW_RECORD_BAR:
-    case ID_VIEW_FORMAT_BAR: return {true, !barOfToggle(id)->isHidden()};
+    case ID_VIEW_FORMAT_BAR:
+        return {true, !barOfToggle(id)->isHidden()};
     case ID_SETTINGS:
-    case ID_SCANNER_SETUP: return enabled(viewIdle);
-    case ID_NEW_FROM_SCANNER: return {viewIdle, viewIdle && m_nOpenSource == 1};
-    case ID_NEW_FROM_FILE: return {viewIdle, viewIdle && m_nOpenSource == 0};
-    case ID_AUTO_UPDATE: return enabled(!m_app.m_bModified && !m_app.m_bImageModified);
-    default: return {};
+    case ID_SCANNER_SETUP:
+        return enabled(viewIdle);
+    case ID_NEW_FROM_SCANNER:
+        return {viewIdle, viewIdle && m_nOpenSource == 1};
+    case ID_NEW_FROM_FILE:
+        return {viewIdle, viewIdle && m_nOpenSource == 0};
+    case ID_AUTO_UPDATE:
+        return enabled(!m_app.m_bModified && !m_app.m_bImageModified);
+    default:
+        return {};
     }
 }
 
@@ -221,7 +294,9 @@ void CMainFrame::OnToggleFieldOrder() {
     platform::SendMessage(m_view.target, UM_REDRAW);
 }
 
-void CMainFrame::OnPrintTextOnly(BOOL textOnly) { m_app.m_env.bPrintTextOnly = textOnly ? 1 : 0; }
+void CMainFrame::OnPrintTextOnly(BOOL textOnly) {
+    m_app.m_env.bPrintTextOnly = textOnly ? 1 : 0;
+}
 
 void CMainFrame::OnToggleButtonText() {
     m_bToolbarText = !m_bToolbarText;
@@ -266,8 +341,18 @@ void CMainFrame::OnDeskewManual() {}
 void CMainFrame::OnPrintScale() {}
 void CMainFrame::OnHelpTopics() {}
 void CMainFrame::OnAutoUpdate() {}
-LRESULT CMainFrame::OnEndFind() { return 0; }
-LRESULT CMainFrame::OnEndReplace() { return 0; }
-LRESULT CMainFrame::OnFindHit() { return 0; }
-LRESULT CMainFrame::OnEndSkew() { return 0; }
-LRESULT CMainFrame::OnEndPrintScale() { return 0; }
+LRESULT CMainFrame::OnEndFind() {
+    return 0;
+}
+LRESULT CMainFrame::OnEndReplace() {
+    return 0;
+}
+LRESULT CMainFrame::OnFindHit() {
+    return 0;
+}
+LRESULT CMainFrame::OnEndSkew() {
+    return 0;
+}
+LRESULT CMainFrame::OnEndPrintScale() {
+    return 0;
+}

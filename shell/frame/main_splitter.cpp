@@ -75,7 +75,9 @@ void CMainSplitter::layoutPanes() {
     m_inLayout = false;
 }
 
-void CMainSplitter::DragBarTo(int leftWidth) { moveSplitter(leftWidth, 1); }
+void CMainSplitter::DragBarTo(int leftWidth) {
+    moveSplitter(leftWidth, 1);
+}
 
 void CMainSplitter::onBarMoved() {
     if (m_inLayout || count() < 2)
@@ -100,12 +102,15 @@ LRESULT CMainSplitter::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case UM_SETATTRSELECTION:
     case UM_SETFIELDNAME:
-    case UM_SETATTRLIST: return platform::SendMessage(m_panelTarget, msg, wParam, lParam);
+    case UM_SETATTRLIST:
+        return platform::SendMessage(m_panelTarget, msg, wParam, lParam);
     case UM_ATTRCHANGED:
     case UM_RESETATTRGROUP:
     case UM_GETATTRLIST:
     case UM_CHECKFORMULAREF:
-    case UM_RESETTOOLS: return platform::SendMessage(m_viewTarget, msg, wParam, lParam);
-    default: return 0;
+    case UM_RESETTOOLS:
+        return platform::SendMessage(m_viewTarget, msg, wParam, lParam);
+    default:
+        return 0;
     }
 }

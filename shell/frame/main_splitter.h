@@ -15,7 +15,7 @@ constexpr int kPaneReadyView = 1;
 constexpr int kPaneReadyPanel = 2;
 
 class CMainSplitter : public QSplitter, public platform::MessageTarget {
-public:
+  public:
     explicit CMainSplitter(QWidget *parent = nullptr);
 
     // The two panes with the targets their messages go to.
@@ -41,10 +41,10 @@ public:
     int32_t m_cxRight = 0;
     int32_t m_cxRemembered = 0;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     bool bothReady() const { return (m_nReadyBits & 3) == 3; }
     void setLocked(BOOL locked);
     void layoutPanes();

@@ -15,7 +15,9 @@ CStandInFormView::CStandInFormView(QWidget *parent) : QWidget(parent) {
     setMinimumSize(200, 150);
 }
 
-LRESULT CStandInFormView::OnMessage(UINT msg, WPARAM, LPARAM) { return msg == UM_QUERYCLOSE ? 1 : 0; }
+LRESULT CStandInFormView::OnMessage(UINT msg, WPARAM, LPARAM) {
+    return msg == UM_QUERYCLOSE ? 1 : 0;
+}
 
 bool CStandInFormView::OnViewCommand(UINT id) {
     if (id != ID_APP_EXIT)
@@ -28,8 +30,10 @@ CommandState CStandInFormView::UpdateState(ViewStateRule rule) const {
     // Without a form only the commands that need nothing are available.
     switch (rule) {
     case ViewStateRule::NotBusy:
-    case ViewStateRule::Import: return {true, false};
-    default: return {};
+    case ViewStateRule::Import:
+        return {true, false};
+    default:
+        return {};
     }
 }
 
@@ -37,7 +41,9 @@ CStandInAttrPanel::CStandInAttrPanel(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AttrPanelStandIn"));
 }
 
-QSize CStandInAttrPanel::sizeHint() const { return {kAttrPanelIdealWidth, 400}; }
+QSize CStandInAttrPanel::sizeHint() const {
+    return {kAttrPanelIdealWidth, 400};
+}
 
 FormViewParts CreateStandInFormView(QWidget *parent) {
     auto *view = new CStandInFormView(parent);

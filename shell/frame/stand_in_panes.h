@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class CStandInFormView : public QWidget, public platform::MessageTarget, public ICommandView {
-public:
+  public:
     explicit CStandInFormView(QWidget *parent = nullptr);
     // Getters answer 0 (no form); the window may always close.
     LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override;
@@ -16,7 +16,7 @@ public:
 };
 
 class CStandInAttrPanel : public QWidget, public platform::MessageTarget {
-public:
+  public:
     explicit CStandInAttrPanel(QWidget *parent = nullptr);
     LRESULT OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
     QSize sizeHint() const override;

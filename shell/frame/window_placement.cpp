@@ -25,5 +25,6 @@ QRect ClampToScreens(const QRect &rect, const QList<QRect> &screens) {
 }
 
 QPoint CentredOn(const QRect &area, const QSize &window) {
-    return {area.left() + (area.width() - window.width()) / 2, area.top() + (area.height() - window.height()) / 2};
+    return {area.left() + (area.width() - window.width()) / 2,
+            area.top() + (area.height() - window.height()) / 2};
 }

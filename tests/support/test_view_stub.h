@@ -20,7 +20,7 @@ struct StubMessage {
 };
 
 class TestViewStub : public QWidget, public platform::MessageTarget, public ICommandView {
-public:
+  public:
     explicit TestViewStub(QWidget *parent = nullptr);
 
     int ExecuteCommand(UINT id) override;
@@ -42,10 +42,10 @@ public:
     std::vector<UINT> executed;     // ExecuteCommand ids in order
     std::vector<UINT> viewCommands; // OnViewCommand ids that it took
     std::vector<StubMessage> messages;
-    QWidget *canvas = nullptr;      // object name "PictView"
+    QWidget *canvas = nullptr;        // object name "PictView"
     QTextEdit *fieldEditor = nullptr; // object name "FieldRichEdit", hidden
 
-private:
+  private:
     CommandState m_all{true, false};
     std::map<ViewStateRule, CommandState> m_states;
     std::map<UINT, LRESULT> m_answers;
