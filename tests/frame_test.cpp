@@ -619,7 +619,8 @@ TEST_F(FrameTest, CloseAsksTheViewAndStoresTheNormalRectWhenMaximized) {
     frame->showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(frame->close());
-    EXPECT_EQ(app->m_bMaximized, frame->isMaximized() ? 1 : app->m_bMaximized);
+    ASSERT_TRUE(frame->isMaximized());
+    EXPECT_EQ(app->m_bMaximized, 1);
     RECT rc = app->GetMainWndRect();
     EXPECT_EQ(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top).size(), normal.size());
 }
@@ -634,6 +635,22 @@ TEST_F(FrameTest, WindowKeepsItsFirstSizeAsTheSmallest) {
     EXPECT_EQ(frame->m_sizeMinTrack, first);
     frame->resize(100, 100);
     EXPECT_EQ(frame->size(), first);
+}
+
+TEST_F(FrameTest, ClosingWhileMinimizedKeepsTheBarsSavedAtMinimizing) {
+    makeFrame();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->isMinimized());
+    const BarState atMinimize = app->m_env.barFormat;
+    EXPECT_EQ(atMinimize.dwBarStyle & kBarAlignMask, kBarAlignTop);
+    frame->removeToolBar(frame->m_wndFormatBar); // changed while minimised
+    frame->addToolBar(Qt::BottomToolBarArea, frame->m_wndFormatBar);
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(app->m_env.barFormat, atMinimize);
+    EXPECT_EQ(app->m_bMaximized, 0);
 }
 
 // ---- Splitter ----------------------------------------------------------------
