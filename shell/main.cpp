@@ -1,26 +1,25 @@
 #include "platform/widget_presenters.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/shutdown.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 namespace {
 
-// Stands in for the main frame until the shell builds it: the form view is
-// its central widget.
-QWidget *createPlaceholderFrame(CVorlanApp &app) {
-    auto *window = new QMainWindow;
-    window->setWindowTitle(QStringLiteral("ルミナリス"));
-    window->resize(1024, 768);
-    RECT rc = app.GetMainWndRect();
-    if (rc.left != -1 || rc.top != -1 || rc.right != -1 || rc.bottom != -1)
-        window->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    auto *view = new CVorlanView;
-    window->setCentralWidget(view);
-    view->OnInitialUpdate();
-    return window;
+// The frame around the real form view; the view's first update runs once
+// the frame, its splitter and both panes stand.
+QWidget *createMainFrame(CVorlanApp &app) {
+    CVorlanView *view = nullptr;
+    QWidget *frame = CreateMainFrame(app, [&view](QWidget *parent) {
+        view = new CVorlanView(parent);
+        return FormViewParts{view, view, view};
+    });
+    if (view)
+        view->OnInitialUpdate();
+    return frame;
 }
 
 } // namespace
@@ -32,8 +31,9 @@ int main(int argc, char **argv) {
     platform::InstallWidgetPresenters();
 
     CVorlanApp app;
-    app.SetMainFrameFactory(createPlaceholderFrame);
+    app.SetMainFrameFactory(createMainFrame);
     InstallTestHooks(app);
+    InstallShutdownRoads(app);
 
     if (!app.InitInstance()) {
         app.ExitInstance();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -104,6 +105,8 @@ public:
         m_process.closeWriteChannel();
         finish();
     }
+    // A signal from outside, as a desktop or a service manager sends it.
+    void signal(int sig) { ::kill(static_cast<pid_t>(m_process.processId()), sig); }
     bool finish() {
         bool ended = m_process.waitForFinished(kStartTimeoutMs);
         errors();
@@ -135,6 +138,20 @@ void expectRefused(Program &run, const QString &message) {
     EXPECT_EQ(run.boxes(), QStringList{message});
 }
 
+// What the settings file should hold: the expected settings with the main
+// window's own record (its place and its bars, saved when it closes) taken
+// from the file as written.
+std::vector<uint8_t> withWindowStateOf(CVorlanSettings expected, const std::string &file) {
+    CVorlanSettings written;
+    LoadSettingsFile(file, written);
+    expected.m_rcMainWnd = written.m_rcMainWnd;
+    expected.m_bMaximized = written.m_bMaximized;
+    for (BarState EnvSettings::*bar : {&EnvSettings::barMain, &EnvSettings::barImage, &EnvSettings::barField,
+                                       &EnvSettings::barFormat, &EnvSettings::barRecord})
+        expected.m_env.*bar = written.m_env.*bar;
+    return SerializeSettings(expected);
+}
+
 } // namespace
 
 TEST(ProgramStart, FirstStartMakesItsFoldersAndLeavesOnlyTheSettingsAtExit) {
@@ -150,7 +167,8 @@ TEST(ProgramStart, FirstStartMakesItsFoldersAndLeavesOnlyTheSettingsAtExit) {
     EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp")));
     CVorlanSettings defaults;
     defaults.SetDefaultSettings();
-    EXPECT_EQ(testsupport::ReadBytes(folder.file("vlf_bsc_env.vle")), SerializeSettings(defaults));
+    EXPECT_EQ(testsupport::ReadBytes(folder.file("vlf_bsc_env.vle")),
+              withWindowStateOf(defaults, folder.file("vlf_bsc_env.vle")));
 }
 
 TEST(ProgramStart, SecondStartEndsAtOnceAndChangesNoFile) {
@@ -218,7 +236,11 @@ TEST(ProgramStart, MainWindowComesUpAsItWasSavedAndTheSettingsGoBack) {
     EXPECT_TRUE(run.errors().contains(kShown + QStringLiteral(" maximized")));
     run.quit();
     EXPECT_TRUE(run.boxes().isEmpty()) << run.errors().toStdString();
-    EXPECT_EQ(testsupport::ReadBytes(folder.file("vlf_bsc_env.vle")), bytes);
+    EXPECT_EQ(testsupport::ReadBytes(folder.file("vlf_bsc_env.vle")),
+              withWindowStateOf(saved, folder.file("vlf_bsc_env.vle")));
+    CVorlanSettings written;
+    LoadSettingsFile(folder.file("vlf_bsc_env.vle"), written);
+    EXPECT_EQ(written.m_bMaximized, 1); // closed maximised, starts maximised next time
 }
 
 TEST(ProgramStart, DamagedSettingsFileIsReportedAndReplacedByTheDefaultsAtExit) {
@@ -232,5 +254,26 @@ TEST(ProgramStart, DamagedSettingsFileIsReportedAndReplacedByTheDefaultsAtExit) 
                                                       "各設定情報をデフォルト値に戻してルミナリスを起動します")});
     CVorlanSettings defaults;
     defaults.SetDefaultSettings();
-    EXPECT_EQ(testsupport::ReadBytes(folder.file("vlf_bsc_env.vle")), SerializeSettings(defaults));
+    EXPECT_EQ(testsupport::ReadBytes(folder.file("vlf_bsc_env.vle")),
+              withWindowStateOf(defaults, folder.file("vlf_bsc_env.vle")));
+}
+
+TEST(ProgramEnd, TerminationSignalsTakeTheClosingRoad) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        ProgramFolder folder;
+        Program run(folder);
+        ASSERT_TRUE(run.waitShown()) << run.errors().toStdString();
+        run.signal(sig);
+        ASSERT_TRUE(run.finish()) << sig;
+        EXPECT_EQ(run.exitCode(), 0) << sig;
+        EXPECT_TRUE(run.boxes().isEmpty()) << run.errors().toStdString();
+        EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp"))) << sig;
+        // The window's place and the bars were saved as when the window is closed.
+        ASSERT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle"))) << sig;
+        CVorlanSettings saved;
+        LoadSettingsFile(folder.file("vlf_bsc_env.vle"), saved);
+        EXPECT_NE(saved.GetMainWndRect().left, -1) << sig;
+        EXPECT_NE(saved.m_env.barMain.rcWindow.left, -1) << sig;
+        EXPECT_NE(saved.m_env.barMain.dwStyle & kBarVisibleStyle, 0u) << sig;
+    }
 }
