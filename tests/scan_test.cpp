@@ -179,8 +179,8 @@ TEST(ScanPageTest, ResolutionAsReportedWithinRangeElseSnapped) {
 
 TEST(ScanPageTest, ShortOrDamagedBlocksAreRefusedAndTheBlockIsNeverWritten) {
     testsupport::TempDir dir;
-    const uint8_t rows[2] = {0x0F, 0xF0};
-    HGLOBAL dib = platform::MakeLineArtDib(rows, 12, 2, 1 + 1 - 1 + 1, 300);
+    const uint8_t rows[4] = {0x0F, 0xF0, 0xF0, 0x0F};
+    HGLOBAL dib = platform::MakeLineArtDib(rows, 12, 2, 2, 300);
     ASSERT_TRUE(dib);
     const size_t size = GlobalSize(dib);
     std::vector<uint8_t> before(static_cast<uint8_t *>(GlobalLock(dib)), static_cast<uint8_t *>(GlobalLock(dib)) + size);
