@@ -264,6 +264,14 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnReplace(lParam);
     case UM_REPLACEALL:
         return OnReplaceAll(lParam);
+
+    // Image corrections (vorlan_view_image_edit.cpp).
+    case UM_APPLYSKEW:
+        return OnApplySkew();
+    case UM_ENDSKEW:
+        return OnEndSkew();
+    case UM_UNDOIMAGE:
+        return OnUndoImage(wParam);
     default:
         return 0;
     }

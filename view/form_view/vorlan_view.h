@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+class CorrectionResult; // image corrections
 class IAttrPaneHost;
 class IViewFrame;
 
@@ -179,10 +180,20 @@ public:
     int LoadFormImage(const std::string &path);
 
     // ---- image corrections (vorlan_view_image_edit.cpp)
-    void OnRotateImage(UINT id);
-    void OnAutoDeskew();
+    // Each returns 1 when the image was corrected, 0 when the user declined
+    // or the correction failed (then nothing of the form has changed).
+    // 32816 right, 32817 left, 32818 half turn; 32820 by `angle` degrees,
+    // a rule at atan(dy / dx) (y down) comes out level.
+    int OnRotateImage(UINT id, double angle = 0);
+    int OnAutoDeskew();
     void OnEraseImage();
     void OnDenoiseImage();
+    LRESULT OnApplySkew();
+    LRESULT OnEndSkew();
+    LRESULT OnUndoImage(WPARAM reanalyse);
+    // The image-opening code calls this once a new image is shown: the
+    // automatic deskew when the settings ask for it. 1 when straightened.
+    int AutoDeskewOnOpen();
 
     // ---- import (vorlan_view_import.cpp)
     void OnFileImport();
@@ -275,6 +286,13 @@ protected:
 
 private:
     void InitFindState(int oldMode);
+
+    // Image corrections: the folder new work files go to, the question
+    // before fields are discarded, and taking over a corrected image.
+    std::string CorrectionFolder() const;
+    bool ConfirmDiscardFields() const;
+    void AdoptCorrectedImage(CorrectionResult &result, int resetDisplay);
+    void DiscardFields();
 
     platform::MessageTarget *m_pEditorTarget = nullptr;
     // The file m_pictInfo names (its pszFileName points here).
