@@ -329,18 +329,12 @@ void CMainFrame::OnFormatColor() {
 
 // Entry points of the dialogs that come with their own windows.
 
-void CMainFrame::OnFileScan() {}
-void CMainFrame::OnScannerSetup() {}
-void CMainFrame::OnImageRotateMenu() {}
 void CMainFrame::OnPaperOffset() {}
 void CMainFrame::OnSettings() {}
 void CMainFrame::OnEditFind() {}
 void CMainFrame::OnEditReplace() {}
 void CMainFrame::OnFilePrintSetup() {}
-void CMainFrame::OnDeskewManual() {}
 void CMainFrame::OnPrintScale() {}
-void CMainFrame::OnHelpTopics() {}
-void CMainFrame::OnAutoUpdate() {}
 LRESULT CMainFrame::OnEndFind() {
     return 0;
 }
@@ -348,9 +342,6 @@ LRESULT CMainFrame::OnEndReplace() {
     return 0;
 }
 LRESULT CMainFrame::OnFindHit() {
-    return 0;
-}
-LRESULT CMainFrame::OnEndSkew() {
     return 0;
 }
 LRESULT CMainFrame::OnEndPrintScale() {

@@ -107,7 +107,7 @@ public:
     void OnFileOpenTemplate();
     void OnFileSaveTemplate();
     void OnAppExit();
-    BOOL ConfirmDiscard();
+    BOOL ConfirmDiscard() override;
     LRESULT OnQueryClose();
 
     // ---- records, alignment, attribute clipboard, find (vorlan_view_records.cpp)
