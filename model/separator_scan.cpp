@@ -41,7 +41,9 @@ private:
 
 // The ink pieces of the wide cell, strip by strip (10 mm each), each strip
 // narrowed to the inner cell it holds when that cell fills its part of the
-// cell, so that lines of neighbouring boxes stay out.
+// cell, so that lines of neighbouring boxes stay out. The cells and the
+// pieces come from one labelling each of the whole cell; a strip takes the
+// cells lying wholly inside it and the pieces reaching its searched part.
 void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int height, int dpi, int M,
                         OutLine **pieces) {
     const int strip = TenthsMmToPixels(dpi, 100);
@@ -49,6 +51,17 @@ void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int he
     if (strip <= 0)
         return;
     const long long cellHeight = RectHeight(cell);
+    const long long imageRight = (long long)bytesPerRow * 8 - 1, imageBottom = height - 1;
+
+    RECT whole = MakeRect(cell.left - beyond, cell.top - beyond, cell.right + beyond, cell.bottom + beyond);
+    OutLine *inner = nullptr;
+    Extract_InLine_Border(hBits, bytesPerRow, height, dpi, &whole, &inner);
+    std::vector<RECT> cells;
+    for (OutLine *c : OutlineRange(inner))
+        cells.push_back(c->rc);
+    FreeRing(&inner);
+
+    std::vector<RECT> searches;
     long long stripLeft = (long long)cell.left - beyond;
     bool first = true;
     long long previousRight = 0;
@@ -56,36 +69,62 @@ void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int he
         long long stripRight = stripLeft + strip - 1;
         if (stripRight > cell.right)
             stripRight = (long long)cell.right + beyond;
-        RECT area = MakeRect(LONG(stripLeft), cell.top - beyond, LONG(stripRight), cell.bottom + beyond);
+        // The strip as a labelling of its own would see it: clipped to the
+        // image, and a cell touching its edge is open there.
+        const long long aLeft = std::max<long long>(stripLeft, 0), aRight = std::min(stripRight, imageRight);
+        const long long aTop = std::max<long long>((long long)cell.top - beyond, 0);
+        const long long aBottom = std::min((long long)cell.bottom + beyond, imageBottom);
         const RECT part = MakeRect(first ? cell.left : LONG(previousRight + 1), cell.top,
                                    LONG(std::min<long long>(stripRight, cell.right)), cell.bottom);
 
-        OutLine *inner = nullptr;
-        Extract_InLine_Border(hBits, bytesPerRow, height, dpi, &area, &inner);
         bool united = false;
         RECT u{};
-        for (OutLine *c : OutlineRange(inner)) {
-            if (RectWidth(c->rc) > RectWidth(part) + 2 || RectHeight(c->rc) > cellHeight + 2)
+        for (const RECT &c : cells) {
+            if (!(c.left > aLeft && c.right < aRight && c.top > aTop && c.bottom < aBottom))
                 continue;
-            const long long cx = ((long long)c->rc.left + c->rc.right) >> 1;
-            const long long cy = ((long long)c->rc.top + c->rc.bottom) >> 1;
+            if (RectWidth(c) > RectWidth(part) + 2 || RectHeight(c) > cellHeight + 2)
+                continue;
+            const long long cx = ((long long)c.left + c.right) >> 1;
+            const long long cy = ((long long)c.top + c.bottom) >> 1;
             if (!(cx > cell.left && cx < cell.right && cy > cell.top && cy < cell.bottom))
                 continue;
-            u = united ? UnionRect(u, c->rc) : c->rc;
+            u = united ? UnionRect(u, c) : c;
             united = true;
         }
-        FreeRing(&inner);
 
         RECT search = part;
         if (united && u.left - part.left < M && part.right - u.right < M)
             search = MakeRect(std::max(u.left, cell.left), u.top + 2, std::min(u.right, cell.right), u.bottom - 2);
         if (search.left <= search.right && search.top <= search.bottom)
-            nExtract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &search, pieces, 4);
+            searches.push_back(search);
 
         previousRight = stripRight;
         stripLeft = stripRight + 1;
         first = false;
     }
+    if (searches.empty())
+        return;
+
+    RECT bounds = searches[0];
+    for (const RECT &r : searches)
+        bounds = UnionRect(bounds, r);
+    OutLine *all = nullptr;
+    Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &bounds, &all, 4);
+    // Each piece once, whole across strip borders (cut only to the cell's
+    // sides and to the rows of the first strip it reaches), so that neither
+    // a tick on a border nor the sliver of a slanted rule is cut into
+    // tick-sized parts.
+    for (OutLine *p : OutlineRange(all))
+        for (const RECT &r : searches) {
+            if (p->rc.right < r.left || p->rc.left > r.right || p->rc.bottom < r.top || p->rc.top > r.bottom)
+                continue;
+            const RECT cut = MakeRect(std::max(p->rc.left, cell.left), std::max(p->rc.top, r.top),
+                                      std::min(p->rc.right, cell.right), std::min(p->rc.bottom, r.bottom));
+            if (cut.left <= cut.right && cut.top <= cut.bottom && std::max(RectWidth(cut), RectHeight(cut)) >= 4)
+                AppendRect(pieces, cut);
+            break;
+        }
+    FreeRing(&all);
 }
 
 } // namespace
@@ -116,8 +155,11 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
         const int grow = TenthsMmToPixels(dpi, 20);
         area = MakeRect(box.left - grow, box.top - grow, box.right + grow, box.bottom + grow);
     }
+    // Dots from 0.2 mm up, the size from which the form analysis also takes
+    // a dotted line for a broken one.
+    const int minDot = DottedLineDotPixels(dpi);
     OutLine *pieces = nullptr;
-    Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &area, &pieces, int(M * 0.3 + 0.5));
+    Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &area, &pieces, minDot);
     if (count_outline(pieces) == 0) {
         FreeRing(&pieces);
         return SetDigits(digits, 1);
@@ -125,7 +167,7 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
     sort_outline_by_x(pieces);
 
     const long long boxW = RectWidth(box), boxH = RectHeight(box);
-    const long long maxDot = (long long)(M * 1.5 + 0.5), minDotHeight = (long long)(M * 0.3 + 0.5);
+    const long long maxDot = (long long)(M * 1.5 + 0.5), minDotHeight = minDot;
     const long long widen = (M + 1) / 2;
     int separators = 0, run = 0;
     long long previousCentre = 0;
@@ -134,7 +176,7 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
         const long long w = RectWidth(d), h = RectHeight(d);
         const bool isDot = d.left < box.right && d.right > box.left && d.top > box.top && d.bottom < box.bottom &&
                            w < boxW && h < boxH && d.left - box.left > M && box.right - d.right > M &&
-                           w <= maxDot && h <= maxDot && h > minDotHeight;
+                           w <= maxDot && h <= maxDot && h >= minDotHeight;
         if (!isDot)
             continue;
         if (run > 0 && d.left - widen <= previousCentre && previousCentre <= d.right + widen) {

@@ -6,7 +6,15 @@
 #include "platform/global_memory.h"
 #include "platform/win_types.h"
 
+#include <algorithm>
 #include <cstdint>
+
+// The smallest dot of a dotted line, 0.2 mm in pixels. The dotted-line scan
+// counts dots from this size up, and the form analysis joins two cells
+// across a gap only when its broken line is made of pieces this large, so a
+// line the analysis took for a dotted one is found again by the scan at
+// every resolution.
+inline int DottedLineDotPixels(int dpi) { return dpi > 0 ? std::max(1, int(dpi / 254.0 * 2 + 0.5)) : 1; }
 
 // Option of ScanDottedSeparators: look 2 mm beyond the box on every side.
 constexpr int SCAN_BEYOND_BOX = 4;
