@@ -95,26 +95,44 @@ uint64_t DilateAlongRow(uint64_t prev, uint64_t word, int k) {
     return uint64_t(d);
 }
 
-// A vertical window over a block of columns, `bw` words a row, `n` rows:
-// dst[y] = AND (or OR) of src[y + offset .. y + offset + len - 1], rows
-// outside the block being white (an AND window reaching outside is white).
-// Van Herk's segments: prefix and suffix runs within blocks of `len` rows
-// make every window two look-ups whatever its length. dst may be src.
+void Shape(BitPlane &p, int width, int height, bool clear) {
+    p.width = width;
+    p.height = height;
+    p.words = (width + 63) / 64;
+    const size_t n = size_t(p.words) * size_t(height);
+    if (clear)
+        p.bits.assign(n, 0);
+    else
+        p.bits.resize(n);
+}
+
+// A vertical window over `n` consecutive rows of `w` words: dst[y] = AND (or
+// OR) of src[y + offset .. y + offset + len - 1], rows outside the n being
+// white (an AND window reaching outside is white). Van Herk's segments:
+// prefix and suffix runs within blocks of `len` rows make every window two
+// look-ups whatever its length. dst may be src.
+// (Built for AVX2 as well where the processor has it: these loops are most of
+// the line separation's time.)
 template <bool And>
-void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, int bw, int len, int offset, uint64_t *g,
+__attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w, int len, int offset, uint64_t *g,
                   uint64_t *h) {
     auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
-    const size_t w = size_t(bw);
     for (int s = 0; s < n; s += len) {
         const int e = std::min(s + len, n) - 1;
         std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
-        for (int y = s + 1; y <= e; ++y)
+        for (int y = s + 1; y <= e; ++y) {
+            const uint64_t *a = g + size_t(y - 1) * w, *b = src + size_t(y) * w;
+            uint64_t *o = g + size_t(y) * w;
             for (size_t j = 0; j < w; ++j)
-                g[size_t(y) * w + j] = op(g[size_t(y - 1) * w + j], src[size_t(y) * w + j]);
+                o[j] = op(a[j], b[j]);
+        }
         std::memcpy(h + size_t(e) * w, src + size_t(e) * w, w * 8);
-        for (int y = e - 1; y >= s; --y)
+        for (int y = e - 1; y >= s; --y) {
+            const uint64_t *a = h + size_t(y + 1) * w, *b = src + size_t(y) * w;
+            uint64_t *o = h + size_t(y) * w;
             for (size_t j = 0; j < w; ++j)
-                h[size_t(y) * w + j] = op(h[size_t(y + 1) * w + j], src[size_t(y) * w + j]);
+                o[j] = op(a[j], b[j]);
+        }
     }
     for (int y = 0; y < n; ++y) {
         uint64_t *out = dst + size_t(y) * w;
@@ -148,60 +166,61 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
         return;
     const int gap = std::max(sizes.gap, 0);
     const int minLength = std::max(sizes.minLength, 1);
-    const int k = std::clamp(sizes.maxThickness + 1, 1, 62); // a k x k square of ink is too thick
-    const int r = (gap + 1) / 2;
+    const int k = std::clamp(sizes.maxThickness + 1, 1, 64); // a k x k square of ink is too thick
 
+    // Horizontal strokes, row by row.
     BitPlane &lines = scratch.lines;
-    lines.width = plane.width;
-    lines.height = n;
-    lines.words = words;
-    lines.bits.assign(plane.bits.size(), 0);
+    Shape(lines, plane.width, n, true);
     HorizontalStrokes(plane, lines, gap, minLength);
 
-    // Vertical strokes and thick ink, a block of word columns at a time so
-    // that the column windows stay in cache. The block carries one word of
-    // its left neighbour for the sideways part of the thick test.
-    constexpr int kBlock = 8;
-    const int bw = kBlock + 2;
-    const size_t cells = size_t(n) * size_t(bw);
-    scratch.column.resize(cells);
-    scratch.prefix.resize(cells);
-    scratch.suffix.resize(cells);
-    scratch.work.resize(cells);
-    scratch.thick.resize(cells);
-    uint64_t *col = scratch.column.data(), *g = scratch.prefix.data(), *h = scratch.suffix.data();
-    uint64_t *vert = scratch.work.data(), *thick = scratch.thick.data();
-    auto word = [&](int y, int kx) { return kx >= 0 && kx < words ? plane.row(y)[kx] : uint64_t(0); };
+    // The first half of the thick test: ink with k - 1 more ink pixels to
+    // its right. (The opening by a k x k square is that erosion along the
+    // rows, runs of at least k down the columns, and a dilation back along
+    // the rows.)
+    BitPlane &eroded = scratch.eroded;
+    Shape(eroded, plane.width, n, false);
+    for (int y = 0; y < n; ++y) {
+        const uint64_t *row = plane.row(y);
+        uint64_t *out = eroded.row(y);
+        for (int kx = 0; kx < words; ++kx)
+            out[kx] = row[kx] ? ErodeAlongRow(row[kx], kx + 1 < words ? row[kx + 1] : 0, k) : 0;
+    }
 
-    for (int k0 = 0; k0 < words; k0 += kBlock) {
-        for (int y = 0; y < n; ++y)
-            for (int j = 0; j < bw; ++j) {
-                const int kx = k0 - 1 + j;
-                const uint64_t v = word(y, kx);
-                col[size_t(y) * size_t(bw) + size_t(j)] = v;
-                thick[size_t(y) * size_t(bw) + size_t(j)] = v ? ErodeAlongRow(v, word(y, kx + 1), k) : 0;
-            }
-        // Close short gaps down the columns, then keep runs of minLength.
-        ColumnWindow<false>(col, vert, n, bw, 2 * r + 1, -r, g, h);
-        ColumnWindow<true>(vert, vert, n, bw, 2 * r + 1, -r, g, h);
-        ColumnWindow<true>(vert, vert, n, bw, minLength, 0, g, h);
-        ColumnWindow<false>(vert, vert, n, bw, minLength, -(minLength - 1), g, h);
-        // Ink covered by a k x k square of ink (an opening by the square).
-        ColumnWindow<true>(thick, thick, n, bw, k, 0, g, h);
-        ColumnWindow<false>(thick, thick, n, bw, k, -(k - 1), g, h);
-        for (int y = 0; y < n; ++y) {
-            const uint64_t *v = vert + size_t(y) * size_t(bw);
-            const uint64_t *t = thick + size_t(y) * size_t(bw);
+    // Down the columns, a band of rows at a time so that the windows work
+    // in cache; each band carries the rows its windows reach beyond it.
+    const int r = (gap + 1) / 2;
+    const int halo = 2 * r + std::max(minLength, k) + 1;
+    constexpr int kBand = 1024;
+    const size_t w = size_t(words);
+    const size_t most = size_t(std::min(n, kBand + 2 * halo)) * w;
+    for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.thick, &scratch.prefix, &scratch.suffix})
+        v->resize(most);
+    uint64_t *vert = scratch.vertical.data(), *thick = scratch.thick.data();
+    uint64_t *g = scratch.prefix.data(), *h = scratch.suffix.data();
+    for (int y0 = 0; y0 < n; y0 += kBand) {
+        const int y1 = std::min(y0 + kBand, n);
+        const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
+        // Runs of at least minLength once gaps of up to 2r are closed: the
+        // ink grown r up and down holds such a run [a + r, b - r] as a run
+        // [a, b] of at least minLength + 2r; erode by that length and grow
+        // back to the closed run.
+        ColumnWindow<false>(plane.row(lo), vert, m, w, 2 * r + 1, -r, g, h);
+        ColumnWindow<true>(vert, vert, m, w, minLength + 2 * r, 0, g, h);
+        ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - r, g, h);
+        // Runs of at least k of the eroded rows: with the dilation back
+        // along the rows below, the ink a k x k square covers.
+        ColumnWindow<true>(eroded.row(lo), thick, m, w, k, 0, g, h);
+        ColumnWindow<false>(thick, thick, m, w, k, -(k - 1), g, h);
+        for (int y = y0; y < y1; ++y) {
+            const uint64_t *v = vert + size_t(y - lo) * w, *t = thick + size_t(y - lo) * w;
             uint64_t *out = lines.row(y);
-            for (int j = 1; j <= kBlock; ++j) {
-                const int kx = k0 - 1 + j;
-                if (kx >= words)
-                    break;
-                const uint64_t tw = (t[j - 1] | t[j]) ? DilateAlongRow(t[j - 1], t[j], k) : 0;
+            for (size_t kx = 0; kx < w; ++kx) {
+                const uint64_t prev = kx > 0 ? t[kx - 1] : 0;
+                const uint64_t tw = (prev | t[kx]) ? DilateAlongRow(prev, t[kx], k) : 0;
                 // Thick ink that lies on long runs both ways is a solid block
                 // or a crossing of lines, and stays.
                 const uint64_t hz = out[kx];
-                out[kx] = (hz | v[j]) & (~tw | (hz & v[j]));
+                out[kx] = (hz | v[kx]) & (~tw | (hz & v[kx]));
             }
         }
     }

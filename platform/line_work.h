@@ -30,12 +30,11 @@ struct LineWorkSizes {
 
 // Working memory kept by the caller between calls.
 struct LineWorkScratch {
-    BitPlane lines;
-    std::vector<uint64_t> column, prefix, suffix, work, thick;
+    BitPlane lines, eroded;
+    std::vector<uint64_t> vertical, thick, prefix, suffix;
 };
 
-// Replaces the plane's ink by its line work. The plane's margin must be at
-// least (gap + 1) / 2 + 1 white pixels on every side.
+// Replaces the plane's ink by its line work.
 void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch);
 
 } // namespace borders_detail
