@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 using namespace analysis;
@@ -38,6 +39,62 @@ private:
     HGLOBAL m_h;
     const uint8_t *m_rows;
 };
+
+// The ink pieces of an area of the cell for the tick scan, after the rows'
+// runs longer than the widest tick are erased: on a turned form the slanted
+// top or bottom rule reaches into the area at one end, and its sliver would
+// join the ticks there into one wide piece.
+void TickPieces(HGLOBAL hBits, int bytesPerRow, int height, int dpi, RECT area, int widest, OutLine **pieces) {
+    area = MakeRect(std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
+                    std::min<LONG>(area.right, bytesPerRow * 8 - 1), std::min<LONG>(area.bottom, height - 1));
+    if (area.left > area.right || area.top > area.bottom)
+        return;
+    LockedRows locked(hBits);
+    if (!locked.rows())
+        return;
+    // The area's rows, whole bytes from the one holding its left edge, each
+    // copy padded to 16 bits as the border library takes it.
+    const int firstByte = int(area.left) / 8, lastByte = int(area.right) / 8;
+    const int bpr = (lastByte - firstByte + 2) / 2 * 2, rows = int(RectHeight(area));
+    HGLOBAL hCopy = GlobalAlloc(GHND, size_t(bpr) * size_t(rows));
+    auto *copy = hCopy ? static_cast<uint8_t *>(GlobalLock(hCopy)) : nullptr;
+    if (!copy) {
+        if (hCopy)
+            GlobalFree(hCopy);
+        return;
+    }
+    const int width = bpr * 8;
+    auto bit = [](const uint8_t *row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+    for (int y = 0; y < rows; ++y) {
+        uint8_t *dst = copy + size_t(y) * size_t(bpr);
+        std::memcpy(dst, locked.rows() + size_t(area.top + y) * size_t(bytesPerRow) + size_t(firstByte),
+                    size_t(lastByte - firstByte + 1));
+        for (int x = 0; x < width;) {
+            if (!bit(dst, x)) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e + 1 < width && bit(dst, e + 1))
+                ++e;
+            if (e - x + 1 > widest)
+                for (int i = x; i <= e; ++i)
+                    dst[i >> 3] = uint8_t(dst[i >> 3] & ~(0x80 >> (i & 7)));
+            x = e + 1;
+        }
+    }
+    GlobalUnlock(hCopy);
+    const int dx = firstByte * 8;
+    RECT local = MakeRect(area.left - dx, 0, area.right - dx, rows - 1);
+    OutLine *found = nullptr;
+    Extract_OutLine_Border2(hCopy, bpr, rows, dpi, &local, &found, 4);
+    GlobalFree(hCopy);
+    for (OutLine *p : OutlineRange(found))
+        if (!AppendRect(pieces, MakeRect(p->rc.left + dx, p->rc.top + area.top, p->rc.right + dx,
+                                         p->rc.bottom + area.top)))
+            break;
+    FreeRing(&found);
+}
 
 // The ink pieces of the wide cell, strip by strip (10 mm each), each strip
 // narrowed to the inner cell it holds when that cell fills its part of the
@@ -109,7 +166,7 @@ void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int he
     for (const RECT &r : searches)
         bounds = UnionRect(bounds, r);
     OutLine *all = nullptr;
-    Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &bounds, &all, 4);
+    TickPieces(hBits, bytesPerRow, height, dpi, bounds, int(M * 1.5 + 0.5), &all);
     // Each piece once, whole across strip borders (cut only to the cell's
     // sides and to the rows of the first strip it reaches), so that neither
     // a tick on a border nor the sliver of a slanted rule is cut into
@@ -169,8 +226,15 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
     const long long boxW = RectWidth(box), boxH = RectHeight(box);
     const long long maxDot = (long long)(M * 1.5 + 0.5), minDotHeight = minDot;
     const long long widen = (M + 1) / 2;
+    // A run is a separator when it holds three dots and reaches over half
+    // the box's height: the pieces of a printed label stacked in one column
+    // are a short run, a dotted line between digits spans the box.
     int separators = 0, run = 0;
-    long long previousCentre = 0;
+    long long previousCentre = 0, runTop = 0, runBottom = 0;
+    auto closeRun = [&] {
+        if (run >= 3 && (runBottom - runTop + 1) * 2 >= boxH)
+            ++separators;
+    };
     for (OutLine *p : OutlineRange(pieces)) {
         const RECT &d = p->rc;
         const long long w = RectWidth(d), h = RectHeight(d);
@@ -181,15 +245,17 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
             continue;
         if (run > 0 && d.left - widen <= previousCentre && previousCentre <= d.right + widen) {
             ++run;
+            runTop = std::min<long long>(runTop, d.top);
+            runBottom = std::max<long long>(runBottom, d.bottom);
         } else {
-            if (run >= 3)
-                ++separators;
+            closeRun();
             run = 1;
+            runTop = d.top;
+            runBottom = d.bottom;
         }
         previousCentre = ((long long)d.left + d.right + 1) >> 1;
     }
-    if (run >= 3)
-        ++separators;
+    closeRun();
     FreeRing(&pieces);
     return SetDigits(digits, separators + 1);
 }
@@ -206,7 +272,7 @@ int ScanTickSeparators(const RECT &box, const RECT &cell, HGLOBAL hBits, int byt
     if (RectWidth(cell) <= 20LL * M) {
         RECT area = MakeRect(cell.left, cell.top + 2, cell.right, cell.bottom - 2);
         if (area.top <= area.bottom)
-            Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &area, &pieces, 4);
+            TickPieces(hBits, bytesPerRow, height, dpi, area, int(M * 1.5 + 0.5), &pieces);
     } else {
         CollectStripPieces(cell, hBits, bytesPerRow, height, dpi, M, &pieces);
     }
