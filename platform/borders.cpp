@@ -99,7 +99,7 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
     sizes.maxThickness = std::max(2, MmToPixels(dpi, 0.7) + 2);
     // White beyond the closing; a whole number of bytes keeps an area that
     // starts on a byte boundary unshifted.
-    const int margin = ((sizes.gap + 1) / 2 + 2 + 7) / 8 * 8;
+    const int margin = (sizes.gap + 1 + 7) / 8 * 8;
     const int minCell = std::max(3, MmToPixels(dpi, 1.5));
 
     // Kept between calls: a page's plane is megabytes, and fresh memory

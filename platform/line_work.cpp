@@ -188,8 +188,8 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
 
     // Down the columns, a band of rows at a time so that the windows work
     // in cache; each band carries the rows its windows reach beyond it.
-    const int r = (gap + 1) / 2;
-    const int halo = 2 * r + std::max(minLength, k) + 1;
+    const int down = gap / 2, up = gap - down;
+    const int halo = gap + std::max(minLength, k) + 1;
     constexpr int kBand = 1024;
     const size_t w = size_t(words);
     const size_t most = size_t(std::min(n, kBand + 2 * halo)) * w;
@@ -200,13 +200,14 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     for (int y0 = 0; y0 < n; y0 += kBand) {
         const int y1 = std::min(y0 + kBand, n);
         const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
-        // Runs of at least minLength once gaps of up to 2r are closed: the
-        // ink grown r up and down holds such a run [a + r, b - r] as a run
-        // [a, b] of at least minLength + 2r; erode by that length and grow
-        // back to the closed run.
-        ColumnWindow<false>(plane.row(lo), vert, m, w, 2 * r + 1, -r, g, h);
-        ColumnWindow<true>(vert, vert, m, w, minLength + 2 * r, 0, g, h);
-        ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - r, g, h);
+        // Runs of at least minLength once gaps of up to `gap` are closed:
+        // every row takes the ink from `down` rows above to `up` rows below
+        // it, which turns such a run [a, b] into a run [a - up, b + down]
+        // of at least minLength + gap; erode by that length and grow back
+        // to the closed run.
+        ColumnWindow<false>(plane.row(lo), vert, m, w, gap + 1, -down, g, h);
+        ColumnWindow<true>(vert, vert, m, w, minLength + gap, 0, g, h);
+        ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - up, g, h);
         // Runs of at least k of the eroded rows: with the dilation back
         // along the rows below, the ink a k x k square covers.
         ColumnWindow<true>(eroded.row(lo), thick, m, w, k, 0, g, h);

@@ -34,7 +34,9 @@ struct LineWorkScratch {
     std::vector<uint64_t> vertical, thick, prefix, suffix;
 };
 
-// Replaces the plane's ink by its line work.
+// Replaces the plane's ink by its line work. Lines are closed as if the
+// plane went on white beyond its edges, so give it a white margin of at
+// least `gap` pixels where ink may come near the edge.
 void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch);
 
 } // namespace borders_detail

@@ -1,6 +1,7 @@
 // Ruled-box extraction on drawn forms: outer borders, inner cells, pieces.
 #include "platform/bit_runs.h"
 #include "platform/borders.h"
+#include "platform/line_work.h"
 #include "support/synthetic_form.h"
 
 #include <gtest/gtest.h>
@@ -323,5 +324,98 @@ TEST(Borders, ThickeningMatchesASquareDilation) {
                     ASSERT_EQ(got, expect) << "r=" << radius << " " << w << "x" << h << " at " << x << "," << y;
                 }
         }
+    }
+}
+
+// The line separation under the extraction, against a pixel-by-pixel
+// reference: runs along rows and columns closed across short gaps and kept
+// when long, less thick ink that does not lie on long runs both ways. The
+// tall picture crosses the bands the columns are worked in.
+TEST(Borders, LineWorkMatchesItsPixelDefinition) {
+    using borders_detail::BitPlane;
+    struct Case {
+        int w, h, gap, minLength, maxThickness;
+    } cases[] = {{150, 120, 3, 20, 4}, {64, 70, 0, 5, 2}, {200, 2600, 7, 94, 18}, {97, 300, 2, 31, 6}};
+    for (const Case &c : cases) {
+        Form f(c.w, c.h, 300);
+        unsigned seed = unsigned(c.w * 131 + c.h);
+        auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % unsigned(n));
+        };
+        // Lines with dropouts, thick strokes, solid blocks and specks.
+        for (int i = 0; i < c.h / 8; ++i) {
+            const int x = next(c.w), y = next(c.h), len = next(c.minLength * 3) + 1, t = next(c.maxThickness + 6) + 1;
+            if (next(2))
+                f.fill(Rect(x, y, x + len, y + t - 1));
+            else
+                f.fill(Rect(x, y, x + t - 1, y + len));
+            if (next(3) == 0)
+                f.fill(Rect(x + next(8), y + next(8), x + next(8) + next(c.gap + 2), y + next(8) + next(c.gap + 2)),
+                       false);
+        }
+        const int margin = c.gap + 1;
+        BitPlane plane;
+        borders_detail::CopyArea(f.rows().data(), f.bytesPerRow(), 0, 0, c.w - 1, c.h - 1, margin, plane);
+        borders_detail::LineWorkScratch scratch;
+        borders_detail::KeepLineWork(plane, {c.gap, c.minLength, c.maxThickness}, scratch);
+
+        // Reference: closed runs along one line of pixels.
+        auto longRuns = [&](int n, auto ink) {
+            std::vector<char> keep(size_t(n), 0);
+            int s = -1, e = -1;
+            auto flush = [&] {
+                if (s >= 0 && e - s + 1 >= c.minLength)
+                    std::fill(keep.begin() + s, keep.begin() + e + 1, 1);
+            };
+            for (int i = 0; i < n; ++i) {
+                if (!ink(i))
+                    continue;
+                if (s >= 0 && i - e - 1 <= c.gap) {
+                    e = i;
+                } else {
+                    flush();
+                    s = e = i;
+                }
+            }
+            flush();
+            return keep;
+        };
+        std::vector<char> hz(size_t(c.w) * size_t(c.h)), vt(hz.size()), thick(hz.size(), 0);
+        for (int y = 0; y < c.h; ++y) {
+            const auto k = longRuns(c.w, [&](int x) { return f.pixel(x, y); });
+            for (int x = 0; x < c.w; ++x)
+                hz[size_t(y) * size_t(c.w) + size_t(x)] = k[size_t(x)];
+        }
+        for (int x = 0; x < c.w; ++x) {
+            const auto k = longRuns(c.h, [&](int y) { return f.pixel(x, y); });
+            for (int y = 0; y < c.h; ++y)
+                vt[size_t(y) * size_t(c.w) + size_t(x)] = k[size_t(y)];
+        }
+        const int side = c.maxThickness + 1;
+        for (int y = 0; y + side <= c.h; ++y)
+            for (int x = 0; x + side <= c.w; ++x) {
+                bool full = true;
+                for (int dy = 0; dy < side && full; ++dy)
+                    for (int dx = 0; dx < side && full; ++dx)
+                        full = f.pixel(x + dx, y + dy);
+                if (full)
+                    for (int dy = 0; dy < side; ++dy)
+                        for (int dx = 0; dx < side; ++dx)
+                            thick[size_t(y + dy) * size_t(c.w) + size_t(x + dx)] = 1;
+            }
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const size_t i = size_t(y) * size_t(c.w) + size_t(x);
+                const bool expect = (hz[i] || vt[i]) && (!thick[i] || (hz[i] && vt[i]));
+                const int px = x + margin;
+                const bool got = (plane.row(y + margin)[px >> 6] >> (63 - (px & 63))) & 1;
+                if (got != expect && wrong < 6)
+                    ADD_FAILURE() << x << "," << y << " got " << got << " hz " << int(hz[i]) << " vt " << int(vt[i])
+                                  << " thick " << int(thick[i]) << " ink " << f.pixel(x, y);
+                wrong += got != expect;
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
     }
 }
