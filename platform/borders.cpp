@@ -97,6 +97,7 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
     sizes.gap = std::max(1, MmToPixels(dpi, 0.3));
     sizes.minLength = std::max(4, MmToPixels(dpi, 4.0));
     sizes.maxThickness = std::max(2, MmToPixels(dpi, 0.7) + 2);
+    sizes.lean = std::max(1, MmToPixels(dpi, 0.1));
     // White beyond the closing; a whole number of bytes keeps an area that
     // starts on a byte boundary unshifted.
     const int margin = (sizes.gap + 1 + 7) / 8 * 8;

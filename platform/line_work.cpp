@@ -37,32 +37,96 @@ void FillPixels(uint64_t *row, int s, int e) {
     row[ke] |= tail;
 }
 
+// Calls `run(s, e)` for the runs of a row joined across gaps of at most
+// `gap` white pixels.
+template <typename Run> void ClosedRuns(const uint64_t *row, int words, int width, int gap, Run run) {
+    int s = -1, e = -1;
+    for (int x = NextPixel(row, words, width, 0, false); x < width;) {
+        const int end = NextPixel(row, words, width, x, true); // one past the run
+        if (s >= 0 && x - e - 1 <= gap) {
+            e = end - 1;
+        } else {
+            if (s >= 0)
+                run(s, e);
+            s = x;
+            e = end - 1;
+        }
+        x = end < width ? NextPixel(row, words, width, end, false) : width;
+    }
+    if (s >= 0)
+        run(s, e);
+}
+
 // Horizontal strokes: the runs of each row, joined across gaps of at most
-// `gap` white pixels, that are at least `minLength` long.
-void HorizontalStrokes(const BitPlane &in, BitPlane &out, int gap, int minLength) {
+// `gap` white pixels, that are at least `minLength` long. The length is
+// measured on the rows `lean` above to `lean` below ORed, so that the stair
+// steps of a slightly turned thin line count as one run; a row's own ink
+// (gaps closed) is stroke where such a long run passes within `lean` rows,
+// which keeps the last steps at a turned line's ends too.
+void HorizontalStrokes(const BitPlane &in, BitPlane &out, BitPlane &wideRuns, int gap, int minLength, int lean,
+                       std::vector<uint64_t> &buffer) {
+    const int words = in.words;
+    buffer.assign(size_t(words) * 2, 0);
+    uint64_t *wide = buffer.data(), *own = wide + words;
+    BitPlane &longRuns = lean > 0 ? wideRuns : out;
+    for (int y = 0; y < in.height; ++y) {
+        uint64_t any = 0;
+        std::fill(wide, wide + words, 0);
+        for (int t = std::max(0, y - lean); t <= std::min(in.height - 1, y + lean); ++t) {
+            const uint64_t *row = in.row(t);
+            for (int k = 0; k < words; ++k)
+                wide[k] |= row[k];
+        }
+        for (int k = 0; k < words; ++k)
+            any |= wide[k];
+        if (!any)
+            continue;
+        uint64_t *dst = longRuns.row(y);
+        ClosedRuns(wide, words, in.width, gap, [&](int s, int e) {
+            if (e - s + 1 >= minLength)
+                FillPixels(dst, s, e);
+        });
+    }
+    if (lean == 0)
+        return;
     for (int y = 0; y < in.height; ++y) {
         const uint64_t *row = in.row(y);
         uint64_t any = 0;
-        for (int k = 0; k < in.words; ++k)
+        for (int k = 0; k < words; ++k)
             any |= row[k];
         if (!any)
             continue;
-        uint64_t *dst = out.row(y);
-        int s = -1, e = -1;
-        for (int x = NextPixel(row, in.words, in.width, 0, false); x < in.width;) {
-            const int end = NextPixel(row, in.words, in.width, x, true); // one past the run
-            if (s >= 0 && x - e - 1 <= gap) {
-                e = end - 1;
-            } else {
-                if (s >= 0 && e - s + 1 >= minLength)
-                    FillPixels(dst, s, e);
-                s = x;
-                e = end - 1;
-            }
-            x = end < in.width ? NextPixel(row, in.words, in.width, end, false) : in.width;
+        std::fill(wide, wide + words, 0);
+        for (int t = std::max(0, y - lean); t <= std::min(in.height - 1, y + lean); ++t) {
+            const uint64_t *r = longRuns.row(t);
+            for (int k = 0; k < words; ++k)
+                wide[k] |= r[k];
         }
-        if (s >= 0 && e - s + 1 >= minLength)
-            FillPixels(dst, s, e);
+        std::fill(own, own + words, 0);
+        ClosedRuns(row, words, in.width, gap, [&](int s, int e) { FillPixels(own, s, e); });
+        uint64_t *dst = out.row(y);
+        for (int k = 0; k < words; ++k)
+            dst[k] = own[k] & wide[k];
+    }
+}
+
+// One row word widened by `lean` pixels to each side.
+uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+    uint64_t v = w;
+    if (w | prev | next)
+        for (int i = 1; i <= lean; ++i)
+            v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    return v;
+}
+
+// The plane's rows widened by `lean` pixels to each side.
+void WidenRows(const BitPlane &in, BitPlane &out, int lean) {
+    const int words = in.words;
+    for (int y = 0; y < in.height; ++y) {
+        const uint64_t *row = in.row(y);
+        uint64_t *dst = out.row(y);
+        for (int k = 0; k < words; ++k)
+            dst[k] = WidenWord(k > 0 ? row[k - 1] : 0, row[k], k + 1 < words ? row[k + 1] : 0, lean);
     }
 }
 
@@ -171,7 +235,16 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     // Horizontal strokes, row by row.
     BitPlane &lines = scratch.lines;
     Shape(lines, plane.width, n, true);
-    HorizontalStrokes(plane, lines, gap, minLength);
+    const int lean = std::clamp(sizes.lean, 0, 63);
+    if (lean > 0)
+        Shape(scratch.wideRuns, plane.width, n, true);
+    HorizontalStrokes(plane, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
+    const BitPlane *across = &plane;
+    if (lean > 0) {
+        Shape(scratch.widened, plane.width, n, false);
+        WidenRows(plane, scratch.widened, lean);
+        across = &scratch.widened;
+    }
 
     // The first half of the thick test: ink with k - 1 more ink pixels to
     // its right. (The opening by a k x k square is that erosion along the
@@ -193,9 +266,9 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     constexpr int kBand = 1024;
     const size_t w = size_t(words);
     const size_t most = size_t(std::min(n, kBand + 2 * halo)) * w;
-    for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.thick, &scratch.prefix, &scratch.suffix})
+    for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.near, &scratch.thick, &scratch.prefix, &scratch.suffix})
         v->resize(most);
-    uint64_t *vert = scratch.vertical.data(), *thick = scratch.thick.data();
+    uint64_t *vert = scratch.vertical.data(), *thick = scratch.thick.data(), *near = scratch.near.data();
     uint64_t *g = scratch.prefix.data(), *h = scratch.suffix.data();
     for (int y0 = 0; y0 < n; y0 += kBand) {
         const int y1 = std::min(y0 + kBand, n);
@@ -204,16 +277,31 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
         // every row takes the ink from `down` rows above to `up` rows below
         // it, which turns such a run [a, b] into a run [a - up, b + down]
         // of at least minLength + gap; erode by that length and grow back
-        // to the closed run.
-        ColumnWindow<false>(plane.row(lo), vert, m, w, gap + 1, -down, g, h);
+        // to the closed run. The length is measured on the widened rows;
+        // the stroke keeps to its own columns' ink and closed gaps.
+        ColumnWindow<false>(across->row(lo), vert, m, w, gap + 1, -down, g, h);
         ColumnWindow<true>(vert, vert, m, w, minLength + gap, 0, g, h);
         ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - up, g, h);
+        if (lean > 0)
+            ColumnWindow<false>(plane.row(lo), near, m, w, gap + 1, -down, g, h);
         // Runs of at least k of the eroded rows: with the dilation back
         // along the rows below, the ink a k x k square covers.
         ColumnWindow<true>(eroded.row(lo), thick, m, w, k, 0, g, h);
         ColumnWindow<false>(thick, thick, m, w, k, -(k - 1), g, h);
         for (int y = y0; y < y1; ++y) {
-            const uint64_t *v = vert + size_t(y - lo) * w, *t = thick + size_t(y - lo) * w;
+            uint64_t *v = vert + size_t(y - lo) * w;
+            const uint64_t *t = thick + size_t(y - lo) * w;
+            if (lean > 0) {
+                // The column's own ink (or a gap it closes) where a long run
+                // of the widened columns passes within `lean` columns.
+                const uint64_t *own = near + size_t(y - lo) * w;
+                uint64_t prev = 0;
+                for (size_t kx = 0; kx < w; ++kx) {
+                    const uint64_t here = v[kx];
+                    v[kx] = own[kx] & WidenWord(prev, here, kx + 1 < w ? v[kx + 1] : 0, lean);
+                    prev = here;
+                }
+            }
             uint64_t *out = lines.row(y);
             for (size_t kx = 0; kx < w; ++kx) {
                 const uint64_t prev = kx > 0 ? t[kx - 1] : 0;

@@ -26,12 +26,15 @@ struct LineWorkSizes {
     int gap = 1;          // longest white gap closed along a line
     int minLength = 2;    // shortest stroke that counts as a line
     int maxThickness = 1; // thickest ink that still counts as a line
+    int lean = 0;         // a stroke's length is measured with the picture
+                          // widened by this across it, so that the stair
+                          // steps of a slightly turned thin line are one run
 };
 
 // Working memory kept by the caller between calls.
 struct LineWorkScratch {
-    BitPlane lines, eroded;
-    std::vector<uint64_t> vertical, thick, prefix, suffix;
+    BitPlane lines, eroded, widened, wideRuns;
+    std::vector<uint64_t> vertical, near, thick, prefix, suffix, rowBuffer;
 };
 
 // Replaces the plane's ink by its line work. Lines are closed as if the
