@@ -39,9 +39,9 @@ void FillPixels(uint64_t *row, int s, int e) {
 
 // Calls `run(s, e)` for the runs of a row joined across gaps of at most
 // `gap` white pixels.
-template <typename Run> void ClosedRuns(const uint64_t *row, int words, int width, int gap, Run run) {
+template <typename Run> void ClosedRuns(const uint64_t *row, int words, int width, int gap, Run run, int from = 0) {
     int s = -1, e = -1;
-    for (int x = NextPixel(row, words, width, 0, false); x < width;) {
+    for (int x = NextPixel(row, words, width, from, false); x < width;) {
         const int end = NextPixel(row, words, width, x, true); // one past the run
         if (s >= 0 && x - e - 1 <= gap) {
             e = end - 1;
@@ -57,56 +57,71 @@ template <typename Run> void ClosedRuns(const uint64_t *row, int words, int widt
         run(s, e);
 }
 
+// The first and last word of a row holding ink; first > last when none.
+struct Span {
+    int first, last;
+};
+
 // Horizontal strokes: the runs of each row, joined across gaps of at most
 // `gap` white pixels, that are at least `minLength` long. The length is
 // measured on the rows `lean` above to `lean` below ORed, so that the stair
 // steps of a slightly turned thin line count as one run; a row's own ink
 // (gaps closed) is stroke where such a long run passes within `lean` rows,
-// which keeps the last steps at a turned line's ends too.
-void HorizontalStrokes(const BitPlane &in, BitPlane &out, BitPlane &wideRuns, int gap, int minLength, int lean,
-                       std::vector<uint64_t> &buffer) {
-    const int words = in.words;
+// which keeps the last steps at a turned line's ends too. Only the words
+// between the rows' first and last ink are looked at.
+void HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
+                       int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
+    const int words = in.words, n = in.height;
     buffer.assign(size_t(words) * 2, 0);
     uint64_t *wide = buffer.data(), *own = wide + words;
     BitPlane &longRuns = lean > 0 ? wideRuns : out;
-    for (int y = 0; y < in.height; ++y) {
-        uint64_t any = 0;
-        std::fill(wide, wide + words, 0);
-        for (int t = std::max(0, y - lean); t <= std::min(in.height - 1, y + lean); ++t) {
+    std::vector<Span> longSpans(size_t(n), Span{words, -1});
+    auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
+        ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
+    };
+    for (int y = 0; y < n; ++y) {
+        int f = words, l = -1;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            f = std::min(f, spans[size_t(t)].first);
+            l = std::max(l, spans[size_t(t)].last);
+        }
+        if (f > l)
+            continue;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             const uint64_t *row = in.row(t);
-            for (int k = 0; k < words; ++k)
+            for (int k = f; k <= l; ++k)
                 wide[k] |= row[k];
         }
-        for (int k = 0; k < words; ++k)
-            any |= wide[k];
-        if (!any)
-            continue;
         uint64_t *dst = longRuns.row(y);
-        ClosedRuns(wide, words, in.width, gap, [&](int s, int e) {
-            if (e - s + 1 >= minLength)
+        runsIn(wide, f, l, [&](int s, int e) {
+            if (e - s + 1 >= minLength) {
                 FillPixels(dst, s, e);
+                longSpans[size_t(y)] = Span{std::min(longSpans[size_t(y)].first, s >> 6),
+                                            std::max(longSpans[size_t(y)].last, e >> 6)};
+            }
         });
+        std::fill(wide + f, wide + l + 1, 0);
     }
     if (lean == 0)
         return;
-    for (int y = 0; y < in.height; ++y) {
-        const uint64_t *row = in.row(y);
-        uint64_t any = 0;
-        for (int k = 0; k < words; ++k)
-            any |= row[k];
-        if (!any)
+    for (int y = 0; y < n; ++y) {
+        const int f = spans[size_t(y)].first, l = spans[size_t(y)].last;
+        bool near = false;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
+            near = longSpans[size_t(t)].first <= longSpans[size_t(t)].last;
+        if (f > l || !near)
             continue;
-        std::fill(wide, wide + words, 0);
-        for (int t = std::max(0, y - lean); t <= std::min(in.height - 1, y + lean); ++t) {
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             const uint64_t *r = longRuns.row(t);
-            for (int k = 0; k < words; ++k)
+            for (int k = f; k <= l; ++k)
                 wide[k] |= r[k];
         }
-        std::fill(own, own + words, 0);
-        ClosedRuns(row, words, in.width, gap, [&](int s, int e) { FillPixels(own, s, e); });
+        runsIn(in.row(y), f, l, [&](int s, int e) { FillPixels(own, s, e); });
         uint64_t *dst = out.row(y);
-        for (int k = 0; k < words; ++k)
+        for (int k = f; k <= l; ++k)
             dst[k] = own[k] & wide[k];
+        std::fill(wide + f, wide + l + 1, 0);
+        std::fill(own + f, own + l + 1, 0);
     }
 }
 
@@ -117,17 +132,6 @@ uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
         for (int i = 1; i <= lean; ++i)
             v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
     return v;
-}
-
-// The plane's rows widened by `lean` pixels to each side.
-void WidenRows(const BitPlane &in, BitPlane &out, int lean) {
-    const int words = in.words;
-    for (int y = 0; y < in.height; ++y) {
-        const uint64_t *row = in.row(y);
-        uint64_t *dst = out.row(y);
-        for (int k = 0; k < words; ++k)
-            dst[k] = WidenWord(k > 0 ? row[k - 1] : 0, row[k], k + 1 < words ? row[k + 1] : 0, lean);
-    }
 }
 
 // One row word eroded by a run of k pixels to the right: a pixel stays when
@@ -178,8 +182,8 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 // (Built for AVX2 as well where the processor has it: these loops are most of
 // the line separation's time.)
 template <bool And>
-__attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w, int len, int offset, uint64_t *g,
-                  uint64_t *h) {
+__attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
+                                                                    int len, int offset, uint64_t *g, uint64_t *h) {
     auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
     for (int s = 0; s < n; s += len) {
         const int e = std::min(s + len, n) - 1;
@@ -231,41 +235,34 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     const int gap = std::max(sizes.gap, 0);
     const int minLength = std::max(sizes.minLength, 1);
     const int k = std::clamp(sizes.maxThickness + 1, 1, 64); // a k x k square of ink is too thick
+    const int lean = std::clamp(sizes.lean, 0, 63);
+
+    // Where each row has ink: a form page is mostly white.
+    std::vector<Span> spans(size_t(n), Span{words, -1});
+    for (int y = 0; y < n; ++y) {
+        const uint64_t *row = plane.row(y);
+        int f = 0, l = words - 1;
+        while (f < words && !row[f])
+            ++f;
+        while (l >= f && !row[l])
+            --l;
+        spans[size_t(y)] = Span{f, l};
+    }
 
     // Horizontal strokes, row by row.
     BitPlane &lines = scratch.lines;
     Shape(lines, plane.width, n, true);
-    const int lean = std::clamp(sizes.lean, 0, 63);
     if (lean > 0)
         Shape(scratch.wideRuns, plane.width, n, true);
-    HorizontalStrokes(plane, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
-    const BitPlane *across = &plane;
-    if (lean > 0) {
-        Shape(scratch.widened, plane.width, n, false);
-        WidenRows(plane, scratch.widened, lean);
-        across = &scratch.widened;
-    }
-
-    // The first half of the thick test: ink with k - 1 more ink pixels to
-    // its right. (The opening by a k x k square is that erosion along the
-    // rows, runs of at least k down the columns, and a dilation back along
-    // the rows.)
-    BitPlane &eroded = scratch.eroded;
-    Shape(eroded, plane.width, n, false);
-    for (int y = 0; y < n; ++y) {
-        const uint64_t *row = plane.row(y);
-        uint64_t *out = eroded.row(y);
-        for (int kx = 0; kx < words; ++kx)
-            out[kx] = row[kx] ? ErodeAlongRow(row[kx], kx + 1 < words ? row[kx + 1] : 0, k) : 0;
-    }
+    HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
 
     // Down the columns, a band of rows at a time so that the windows work
-    // in cache; each band carries the rows its windows reach beyond it.
+    // in cache, each band over the words that hold its ink and carrying the
+    // rows its windows reach beyond it.
     const int down = gap / 2, up = gap - down;
     const int halo = gap + std::max(minLength, k) + 1;
     constexpr int kBand = 1024;
-    const size_t w = size_t(words);
-    const size_t most = size_t(std::min(n, kBand + 2 * halo)) * w;
+    const size_t most = size_t(std::min(n, kBand + 2 * halo)) * size_t(words);
     for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.near, &scratch.thick, &scratch.prefix, &scratch.suffix})
         v->resize(most);
     uint64_t *vert = scratch.vertical.data(), *thick = scratch.thick.data(), *near = scratch.near.data();
@@ -273,20 +270,52 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     for (int y0 = 0; y0 < n; y0 += kBand) {
         const int y1 = std::min(y0 + kBand, n);
         const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
+        int cf = words, cl = -1;
+        for (int y = lo; y < hi; ++y) {
+            cf = std::min(cf, spans[size_t(y)].first);
+            cl = std::max(cl, spans[size_t(y)].last);
+        }
+        if (cf > cl)
+            continue; // no ink: no vertical stroke and nothing thick
+        // One word more either side: the widening and the dilation back
+        // reach into them.
+        const int a = std::max(0, cf - 1), b = std::min(words - 1, cl + 1);
+        const size_t w = size_t(b - a + 1);
+        for (int y = lo; y < hi; ++y) {
+            const uint64_t *row = plane.row(y);
+            const size_t at = size_t(y - lo) * w;
+            if (spans[size_t(y)].first > spans[size_t(y)].last) {
+                std::fill(vert + at, vert + at + w, 0);
+                std::fill(near + at, near + at + w, 0);
+                std::fill(thick + at, thick + at + w, 0);
+                continue;
+            }
+            for (size_t j = 0; j < w; ++j) {
+                const int kx = a + int(j);
+                const uint64_t here = row[kx], prev = kx > 0 ? row[kx - 1] : 0;
+                const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
+                near[at + j] = here;
+                vert[at + j] = lean > 0 ? WidenWord(prev, here, next, lean) : here;
+                // The first half of the thick test: ink with k - 1 more ink
+                // pixels to its right.
+                thick[at + j] = here ? ErodeAlongRow(here, next, k) : 0;
+            }
+        }
         // Runs of at least minLength once gaps of up to `gap` are closed:
         // every row takes the ink from `down` rows above to `up` rows below
         // it, which turns such a run [a, b] into a run [a - up, b + down]
         // of at least minLength + gap; erode by that length and grow back
         // to the closed run. The length is measured on the widened rows;
         // the stroke keeps to its own columns' ink and closed gaps.
-        ColumnWindow<false>(across->row(lo), vert, m, w, gap + 1, -down, g, h);
+        ColumnWindow<false>(vert, vert, m, w, gap + 1, -down, g, h);
         ColumnWindow<true>(vert, vert, m, w, minLength + gap, 0, g, h);
         ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - up, g, h);
         if (lean > 0)
-            ColumnWindow<false>(plane.row(lo), near, m, w, gap + 1, -down, g, h);
+            ColumnWindow<false>(near, near, m, w, gap + 1, -down, g, h);
         // Runs of at least k of the eroded rows: with the dilation back
-        // along the rows below, the ink a k x k square covers.
-        ColumnWindow<true>(eroded.row(lo), thick, m, w, k, 0, g, h);
+        // along the rows below, the ink a k x k square covers (an opening by
+        // the square).
+        ColumnWindow<true>(thick, thick, m, w, k, 0, g, h);
         ColumnWindow<false>(thick, thick, m, w, k, -(k - 1), g, h);
         for (int y = y0; y < y1; ++y) {
             uint64_t *v = vert + size_t(y - lo) * w;
@@ -296,20 +325,20 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
                 // of the widened columns passes within `lean` columns.
                 const uint64_t *own = near + size_t(y - lo) * w;
                 uint64_t prev = 0;
-                for (size_t kx = 0; kx < w; ++kx) {
-                    const uint64_t here = v[kx];
-                    v[kx] = own[kx] & WidenWord(prev, here, kx + 1 < w ? v[kx + 1] : 0, lean);
+                for (size_t j = 0; j < w; ++j) {
+                    const uint64_t here = v[j];
+                    v[j] = own[j] & WidenWord(prev, here, j + 1 < w ? v[j + 1] : 0, lean);
                     prev = here;
                 }
             }
-            uint64_t *out = lines.row(y);
-            for (size_t kx = 0; kx < w; ++kx) {
-                const uint64_t prev = kx > 0 ? t[kx - 1] : 0;
-                const uint64_t tw = (prev | t[kx]) ? DilateAlongRow(prev, t[kx], k) : 0;
+            uint64_t *out = lines.row(y) + a;
+            for (size_t j = 0; j < w; ++j) {
+                const uint64_t prev = j > 0 ? t[j - 1] : 0;
+                const uint64_t tw = (prev | t[j]) ? DilateAlongRow(prev, t[j], k) : 0;
                 // Thick ink that lies on long runs both ways is a solid block
                 // or a crossing of lines, and stays.
-                const uint64_t hz = out[kx];
-                out[kx] = (hz | v[kx]) & (~tw | (hz & v[kx]));
+                const uint64_t hz = out[j];
+                out[j] = (hz | v[j]) & (~tw | (hz & v[j]));
             }
         }
     }

@@ -33,7 +33,7 @@ struct LineWorkSizes {
 
 // Working memory kept by the caller between calls.
 struct LineWorkScratch {
-    BitPlane lines, eroded, widened, wideRuns;
+    BitPlane lines, wideRuns;
     std::vector<uint64_t> vertical, near, thick, prefix, suffix, rowBuffer;
 };
 
