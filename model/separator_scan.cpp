@@ -70,13 +70,23 @@ void TickPieces(HGLOBAL hBits, int bytesPerRow, int height, int dpi, RECT area, 
         std::memcpy(dst, locked.rows() + size_t(area.top + y) * size_t(bytesPerRow) + size_t(firstByte),
                     size_t(lastByte - firstByte + 1));
         for (int x = 0; x < width;) {
+            if ((x & 7) == 0 && dst[x >> 3] == 0) {
+                x += 8;
+                continue;
+            }
             if (!bit(dst, x)) {
                 ++x;
                 continue;
             }
             int e = x;
-            while (e + 1 < width && bit(dst, e + 1))
-                ++e;
+            while (e + 1 < width) {
+                if (((e + 1) & 7) == 0 && e + 8 < width && dst[(e + 1) >> 3] == 0xFF)
+                    e += 8;
+                else if (bit(dst, e + 1))
+                    ++e;
+                else
+                    break;
+            }
             if (e - x + 1 > widest)
                 for (int i = x; i <= e; ++i)
                     dst[i >> 3] = uint8_t(dst[i >> 3] & ~(0x80 >> (i & 7)));
