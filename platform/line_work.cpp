@@ -1,6 +1,7 @@
 #include "platform/line_work.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace borders_detail {
@@ -270,17 +271,64 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     for (int y0 = 0; y0 < n; y0 += kBand) {
         const int y1 = std::min(y0 + kBand, n);
         const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
-        int cf = words, cl = -1;
+        // The words that may hold a vertical stroke or thick ink: a stroke
+        // of at least minLength with gaps of at most `gap` has ink (within
+        // a word of it, for the widening) in every block of gap + 1 rows it
+        // covers; thick ink has ink in every row of k. Words without such a
+        // streak of blocks are left out, and their neighbours kept in, as
+        // the widening and the dilation back reach into them. (A word in a
+        // streak for thick ink also holds k ink pixels with the next word
+        // in each of those rows.)
+        const int vBlock = gap + 1, vStreak = std::max(1, (minLength - 2 * vBlock) / vBlock);
+        const int tBlock = std::max(1, k / 6), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
+        scratch.candidates.assign(size_t(words) * 6, 0);
+        int *vRun = scratch.candidates.data(), *tRun = vRun + words, *vAny = tRun + words, *tAny = vAny + words;
+        int *cand = tAny + words, *keep = cand + words;
+        bool anyInk = false;
         for (int y = lo; y < hi; ++y) {
-            cf = std::min(cf, spans[size_t(y)].first);
-            cl = std::max(cl, spans[size_t(y)].last);
+            const Span sp = spans[size_t(y)];
+            const uint64_t *row = plane.row(y);
+            for (int kx = sp.first; kx <= sp.last; ++kx)
+                if (row[kx]) {
+                    anyInk = true;
+                    // A run of k along the row starting in this word needs
+                    // k ink pixels in it and the next.
+                    const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
+                    if (std::popcount(row[kx]) + std::popcount(next) >= k)
+                        tAny[kx] = 1;
+                    vAny[kx] = 1;
+                    if (kx > 0)
+                        vAny[kx - 1] = 1;
+                    if (kx + 1 < words)
+                        vAny[kx + 1] = 1;
+                }
+            const bool vEnd = (y - lo + 1) % vBlock == 0 || y + 1 == hi;
+            const bool tEnd = (y - lo + 1) % tBlock == 0 || y + 1 == hi;
+            if (vEnd)
+                for (int kx = 0; kx < words; ++kx) {
+                    vRun[kx] = vAny[kx] ? vRun[kx] + 1 : 0;
+                    cand[kx] |= vRun[kx] >= vStreak ? 1 : 0;
+                    vAny[kx] = 0;
+                }
+            if (tEnd)
+                for (int kx = 0; kx < words; ++kx) {
+                    tRun[kx] = tAny[kx] ? tRun[kx] + 1 : 0;
+                    cand[kx] |= tRun[kx] >= tStreak ? 2 : 0;
+                    tAny[kx] = 0;
+                }
         }
-        if (cf > cl)
+        if (!anyInk)
             continue; // no ink: no vertical stroke and nothing thick
-        // One word more either side: the widening and the dilation back
-        // reach into them.
-        const int a = std::max(0, cf - 1), b = std::min(words - 1, cl + 1);
-        const size_t w = size_t(b - a + 1);
+        std::vector<int> &cols = scratch.columns;
+        cols.clear();
+        for (int kx = 0; kx < words; ++kx) {
+            keep[kx] = cand[kx] || (kx > 0 && cand[kx - 1]) || (kx + 1 < words && cand[kx + 1]);
+            if (keep[kx])
+                cols.push_back(kx);
+        }
+        if (cols.empty())
+            continue;
+        const size_t w = cols.size();
         for (int y = lo; y < hi; ++y) {
             const uint64_t *row = plane.row(y);
             const size_t at = size_t(y - lo) * w;
@@ -291,14 +339,14 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
                 continue;
             }
             for (size_t j = 0; j < w; ++j) {
-                const int kx = a + int(j);
+                const int kx = cols[j];
                 const uint64_t here = row[kx], prev = kx > 0 ? row[kx - 1] : 0;
                 const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
                 near[at + j] = here;
-                vert[at + j] = lean > 0 ? WidenWord(prev, here, next, lean) : here;
+                vert[at + j] = !(cand[kx] & 1) ? 0 : lean > 0 ? WidenWord(prev, here, next, lean) : here;
                 // The first half of the thick test: ink with k - 1 more ink
                 // pixels to its right.
-                thick[at + j] = here ? ErodeAlongRow(here, next, k) : 0;
+                thick[at + j] = (cand[kx] & 2) && here ? ErodeAlongRow(here, next, k) : 0;
             }
         }
         // Runs of at least minLength once gaps of up to `gap` are closed:
@@ -320,6 +368,7 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
         for (int y = y0; y < y1; ++y) {
             uint64_t *v = vert + size_t(y - lo) * w;
             const uint64_t *t = thick + size_t(y - lo) * w;
+            auto left = [&](const uint64_t *r, size_t j) { return j > 0 && cols[j - 1] == cols[j] - 1 ? r[j - 1] : 0; };
             if (lean > 0) {
                 // The column's own ink (or a gap it closes) where a long run
                 // of the widened columns passes within `lean` columns.
@@ -327,18 +376,19 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
                 uint64_t prev = 0;
                 for (size_t j = 0; j < w; ++j) {
                     const uint64_t here = v[j];
-                    v[j] = own[j] & WidenWord(prev, here, j + 1 < w ? v[j + 1] : 0, lean);
+                    const uint64_t next = j + 1 < w && cols[j + 1] == cols[j] + 1 ? v[j + 1] : 0;
+                    v[j] = own[j] & WidenWord(j > 0 && cols[j - 1] == cols[j] - 1 ? prev : 0, here, next, lean);
                     prev = here;
                 }
             }
-            uint64_t *out = lines.row(y) + a;
+            uint64_t *out = lines.row(y);
             for (size_t j = 0; j < w; ++j) {
-                const uint64_t prev = j > 0 ? t[j - 1] : 0;
+                const uint64_t prev = left(t, j);
                 const uint64_t tw = (prev | t[j]) ? DilateAlongRow(prev, t[j], k) : 0;
                 // Thick ink that lies on long runs both ways is a solid block
                 // or a crossing of lines, and stays.
-                const uint64_t hz = out[j];
-                out[j] = (hz | v[j]) & (~tw | (hz & v[j]));
+                const uint64_t hz = out[cols[j]];
+                out[cols[j]] = (hz | v[j]) & (~tw | (hz & v[j]));
             }
         }
     }

@@ -35,6 +35,7 @@ struct LineWorkSizes {
 struct LineWorkScratch {
     BitPlane lines, wideRuns;
     std::vector<uint64_t> vertical, near, thick, prefix, suffix, rowBuffer;
+    std::vector<int> candidates, columns;
 };
 
 // Replaces the plane's ink by its line work. Lines are closed as if the
