@@ -63,6 +63,7 @@ struct Span {
     int first, last;
 };
 
+
 // Horizontal strokes: the runs of each row, joined across gaps of at most
 // `gap` white pixels, that are at least `minLength` long. The length is
 // measured on the rows `lean` above to `lean` below ORed, so that the stair
@@ -227,6 +228,41 @@ __attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64
     }
 }
 
+// Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
+// thick ink (2). A vertical stroke of at least minLength with gaps of at
+// most `gap` has ink (within a word of it, for the widening) in every block
+// of gap + 1 rows it covers, so in a streak of vStreak aligned blocks; thick
+// ink covers k rows in which this word and the next hold k ink pixels, so a
+// streak of tStreak blocks of tBlock rows in which they do. `vOr` and `tOr`
+// hold a word more on either side, all 0.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
+               int tBlock, int tStreak, int k, int *cand, int *vRun, int *tRun, uint64_t *vOr, uint64_t *tOr) {
+    const int words = plane.words;
+    for (int y = lo; y < hi; ++y) {
+        const Span sp = spans[size_t(y)];
+        const uint64_t *row = plane.row(y);
+        for (int kx = sp.first; kx <= sp.last; ++kx) {
+            vOr[kx] |= row[kx];
+            tOr[kx] |= row[kx];
+        }
+        if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
+            for (int kx = 0; kx < words; ++kx) {
+                vRun[kx] = (vOr[kx - 1] | vOr[kx] | vOr[kx + 1]) ? vRun[kx] + 1 : 0;
+                cand[kx] |= vRun[kx] >= vStreak ? 1 : 0;
+            }
+            std::fill(vOr, vOr + words, 0);
+        }
+        if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
+            for (int kx = 0; kx < words; ++kx) {
+                tRun[kx] = std::popcount(tOr[kx]) + std::popcount(tOr[kx + 1]) >= k ? tRun[kx] + 1 : 0;
+                cand[kx] |= tRun[kx] >= tStreak ? 2 : 0;
+            }
+            std::fill(tOr, tOr + words, 0);
+        }
+    }
+}
+
 } // namespace
 
 void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
@@ -271,54 +307,21 @@ void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &
     for (int y0 = 0; y0 < n; y0 += kBand) {
         const int y1 = std::min(y0 + kBand, n);
         const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
-        // The words that may hold a vertical stroke or thick ink: a stroke
-        // of at least minLength with gaps of at most `gap` has ink (within
-        // a word of it, for the widening) in every block of gap + 1 rows it
-        // covers; thick ink has ink in every row of k. Words without such a
-        // streak of blocks are left out, and their neighbours kept in, as
-        // the widening and the dilation back reach into them. (A word in a
-        // streak for thick ink also holds k ink pixels with the next word
-        // in each of those rows.)
+        // Only the words that may hold a vertical stroke or thick ink, and
+        // their neighbours, as the widening and the dilation back reach
+        // into them.
         const int vBlock = gap + 1, vStreak = std::max(1, (minLength - 2 * vBlock) / vBlock);
-        const int tBlock = std::max(1, k / 6), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
-        scratch.candidates.assign(size_t(words) * 6, 0);
-        int *vRun = scratch.candidates.data(), *tRun = vRun + words, *vAny = tRun + words, *tAny = vAny + words;
-        int *cand = tAny + words, *keep = cand + words;
+        const int tBlock = std::max(1, k / 4), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
         bool anyInk = false;
-        for (int y = lo; y < hi; ++y) {
-            const Span sp = spans[size_t(y)];
-            const uint64_t *row = plane.row(y);
-            for (int kx = sp.first; kx <= sp.last; ++kx)
-                if (row[kx]) {
-                    anyInk = true;
-                    // A run of k along the row starting in this word needs
-                    // k ink pixels in it and the next.
-                    const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
-                    if (std::popcount(row[kx]) + std::popcount(next) >= k)
-                        tAny[kx] = 1;
-                    vAny[kx] = 1;
-                    if (kx > 0)
-                        vAny[kx - 1] = 1;
-                    if (kx + 1 < words)
-                        vAny[kx + 1] = 1;
-                }
-            const bool vEnd = (y - lo + 1) % vBlock == 0 || y + 1 == hi;
-            const bool tEnd = (y - lo + 1) % tBlock == 0 || y + 1 == hi;
-            if (vEnd)
-                for (int kx = 0; kx < words; ++kx) {
-                    vRun[kx] = vAny[kx] ? vRun[kx] + 1 : 0;
-                    cand[kx] |= vRun[kx] >= vStreak ? 1 : 0;
-                    vAny[kx] = 0;
-                }
-            if (tEnd)
-                for (int kx = 0; kx < words; ++kx) {
-                    tRun[kx] = tAny[kx] ? tRun[kx] + 1 : 0;
-                    cand[kx] |= tRun[kx] >= tStreak ? 2 : 0;
-                    tAny[kx] = 0;
-                }
-        }
+        for (int y = lo; y < hi && !anyInk; ++y)
+            anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
         if (!anyInk)
             continue; // no ink: no vertical stroke and nothing thick
+        scratch.candidates.assign(size_t(words) * 4, 0);
+        int *cand = scratch.candidates.data(), *keep = cand + words, *vRun = keep + words, *tRun = vRun + words;
+        scratch.blockInk.assign(size_t(words + 2) * 2, 0);
+        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, cand, vRun, tRun,
+                       scratch.blockInk.data() + 1, scratch.blockInk.data() + words + 3);
         std::vector<int> &cols = scratch.columns;
         cols.clear();
         for (int kx = 0; kx < words; ++kx) {

@@ -36,6 +36,7 @@ struct LineWorkScratch {
     BitPlane lines, wideRuns;
     std::vector<uint64_t> vertical, near, thick, prefix, suffix, rowBuffer;
     std::vector<int> candidates, columns;
+    std::vector<uint64_t> blockInk;
 };
 
 // Replaces the plane's ink by its line work. Lines are closed as if the
