@@ -71,7 +71,8 @@ struct Span {
 // (gaps closed) is stroke where such a long run passes within `lean` rows,
 // which keeps the last steps at a turned line's ends too. Only the words
 // between the rows' first and last ink are looked at.
-void HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
                        int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
     const int words = in.words, n = in.height;
     buffer.assign(size_t(words) * 2, 0);
@@ -265,7 +266,8 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
 
 } // namespace
 
-void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
     const int n = plane.height, words = plane.words;
     if (n == 0 || words == 0)
         return;
