@@ -82,20 +82,24 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
     auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
         ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
     };
-    for (int y = 0; y < n; ++y) {
+    // The long runs of row y, then, `lean` rows behind, the strokes of the
+    // row whose neighbourhood is complete, in one sweep.
+    auto longRow = [&](int y) {
         int f = words, l = -1;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             f = std::min(f, spans[size_t(t)].first);
             l = std::max(l, spans[size_t(t)].last);
         }
         if (f > l)
-            continue;
+            return;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             const uint64_t *row = in.row(t);
             for (int k = f; k <= l; ++k)
                 wide[k] |= row[k];
         }
         uint64_t *dst = longRuns.row(y);
+        if (lean > 0)
+            std::fill(dst + f, dst + l + 1, 0); // only the span of long runs is read back
         runsIn(wide, f, l, [&](int s, int e) {
             if (e - s + 1 >= minLength) {
                 FillPixels(dst, s, e);
@@ -104,19 +108,18 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
             }
         });
         std::fill(wide + f, wide + l + 1, 0);
-    }
-    if (lean == 0)
-        return;
-    for (int y = 0; y < n; ++y) {
+    };
+    auto strokeRow = [&](int y) {
         const int f = spans[size_t(y)].first, l = spans[size_t(y)].last;
         bool near = false;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
             near = longSpans[size_t(t)].first <= longSpans[size_t(t)].last;
         if (f > l || !near)
-            continue;
+            return;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            const Span ls = longSpans[size_t(t)];
             const uint64_t *r = longRuns.row(t);
-            for (int k = f; k <= l; ++k)
+            for (int k = std::max(f, ls.first); k <= std::min(l, ls.last); ++k)
                 wide[k] |= r[k];
         }
         runsIn(in.row(y), f, l, [&](int s, int e) { FillPixels(own, s, e); });
@@ -125,6 +128,12 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
             dst[k] = own[k] & wide[k];
         std::fill(wide + f, wide + l + 1, 0);
         std::fill(own + f, own + l + 1, 0);
+    };
+    for (int y = 0; y < n + lean; ++y) {
+        if (y < n)
+            longRow(y);
+        if (lean > 0 && y - lean >= 0)
+            strokeRow(y - lean);
     }
 }
 
@@ -292,7 +301,7 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     BitPlane &lines = scratch.lines;
     Shape(lines, plane.width, n, true);
     if (lean > 0)
-        Shape(scratch.wideRuns, plane.width, n, true);
+        Shape(scratch.wideRuns, plane.width, n, false);
     HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
 
     // Down the columns, a band of rows at a time so that the windows work
