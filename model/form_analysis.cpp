@@ -112,17 +112,23 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
     const size_t whole = nb / 8 * 8;
     for (int row = 1; row < rows - 1; ++row) {
         const uint8_t *above = source(row - 1), *here = source(row), *below = source(row + 1);
+        uint64_t any = 0;
         for (size_t i = 0; i < whole; i += 8) {
             uint64_t x, y, z;
             std::memcpy(&x, above + i, 8);
             std::memcpy(&y, here + i, 8);
             std::memcpy(&z, below + i, 8);
             x |= y | z;
+            any |= x;
             std::memcpy(col + i, &x, 8);
         }
         for (size_t i = whole; i < nb; ++i)
-            col[i] = uint8_t(above[i] | here[i] | below[i]);
+            any |= col[i] = uint8_t(above[i] | here[i] | below[i]);
         uint8_t *out = target(row);
+        if (!any) { // white rows stay white (most of a form page)
+            std::memset(out, 0, nb);
+            continue;
+        }
         for (size_t i = 0; i < whole; i += 8) {
             uint64_t c;
             std::memcpy(&c, col + i, 8);
