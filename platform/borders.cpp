@@ -93,6 +93,10 @@ struct Boxes {
 };
 
 Boxes AnalyseBoxes(const Request &q, int dpi) {
+    // Dropouts of 0.3 mm close; strokes of 4 mm and more are lines, longer
+    // than the strokes of ordinary type; rules up to 0.7 mm thick (and the
+    // two pixels the form analysis' dilation adds) are thin; a turn of a
+    // degree or two leaves a thin rule one run over a 0.1 mm lean.
     borders_detail::LineWorkSizes sizes;
     sizes.gap = std::max(1, MmToPixels(dpi, 0.3));
     sizes.minLength = std::max(4, MmToPixels(dpi, 4.0));
