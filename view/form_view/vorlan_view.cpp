@@ -54,6 +54,7 @@ void CVorlanView::OnInitialUpdate() {
     if (!m_bFirstUpdate)
         return;
     m_undo.m_pView = this;
+    RemoveStaleSnapshotFiles();
     if (QWidget *top = window(); top != this) {
         top->setWindowTitle(QStringLiteral("ルミナリス"));
         if (top->layout())
@@ -264,7 +265,13 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnReplace(lParam);
     case UM_REPLACEALL:
         return OnReplaceAll(lParam);
-    default:
-        return 0;
+    default: {
+        // Field editing and undo answer their own messages.
+        bool handled = false;
+        LRESULT result = OnFieldOpsMessage(msg, wParam, lParam, handled);
+        if (!handled)
+            result = OnUndoMessage(msg, wParam, lParam, handled);
+        return handled ? result : 0;
+    }
     }
 }
