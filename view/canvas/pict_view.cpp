@@ -321,7 +321,7 @@ void CPictView::ClearSelection() {
     update();
 }
 
-LRESULT CPictView::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
+LRESULT CPictView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case UM_FIELDEDITOR:
         return 0; // no in-place editor yet
@@ -343,6 +343,10 @@ LRESULT CPictView::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
         ScrollBy(d->x, d->y);
         return 0;
     }
+    case UM_SNAPTRACKRECT:
+        return OnSnapTrackRect(wParam, lParam);
+    case UM_GETTRACKROOM:
+        return OnGetTrackRoom(lParam);
     default:
         return 0;
     }
@@ -359,6 +363,7 @@ void CPictView::paintEvent(QPaintEvent *event) {
     if (Env().bShowPrintArea)
         PaintPaper(p);
     DrawFieldLayer(p, dirty);
+    PaintInputLayer(p, dirty);
     if (m_bBandShown)
         PaintBand(p);
 }

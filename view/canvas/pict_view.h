@@ -7,15 +7,19 @@
 #include "platform/rastio.h"
 #include "platform/win_types.h"
 #include "view/canvas/canvas_modes.h"
+#include "view/canvas/field_tracker.h"
+#include "platform/context_menu.h"
 #include "view/canvas/zoom_image.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
 
 class QPainter;
+struct CField;
 
 class CPictView : public QWidget, public platform::MessageTarget {
 public:
@@ -85,6 +89,63 @@ protected:
     // The field layer, drawn after the paper and before a kept band.
     virtual void DrawFieldLayer(QPainter &painter, const QRect &dirty);
 
+public:
+    // ---- input: mouse, keys, trackers, band, skew line, dividers, context
+    //      menus and cursors (pict_view_input.cpp)
+    CField *FieldAtPoint(POINT image, int *number) const;
+    void SetDividerMode(BOOL on, int subMode);
+    // The cells the dividers cut the first selected field into, row by row.
+    int GetDividerCells(std::vector<RECT> *cells, int *columns, int *rows) const;
+    // Context menu 173 (field editing) or 174 (data entry) as data.
+    static platform::ContextMenuRequest BuildContextMenu(int menuId);
+    // Any drag in progress ends without changing anything.
+    void CancelDrag();
+    bool IsDragging() const { return m_nDrag != DRAG_NONE; }
+    const CFieldTracker &Tracker() const { return m_tracker; }
+    LRESULT OnSnapTrackRect(WPARAM moving, LPARAM rect);
+    LRESULT OnGetTrackRoom(LPARAM rect);
+    void PaintInputLayer(QPainter &painter, const QRect &dirty);
+
+    enum { DRAG_NONE, DRAG_PAN, DRAG_TRACKER, DRAG_BAND, DRAG_SKEW, DRAG_DIVIDER };
+    int m_nDrag = DRAG_NONE;
+    BOOL m_bDragging = 0;
+    QPoint m_ptPanLast;
+    QPoint m_ptDragStart; // relative to the image's top-left corner
+    QPoint m_ptDragEnd;
+    std::vector<int> m_arrVDividers;
+    std::vector<int> m_arrHDividers;
+    int m_nDividerMode = 0;
+    BOOL m_bDragHDivider = 0;
+    int m_nDragDividerPos = 0;
+    int m_nSavedMode = CANVAS_FIELD_EDIT;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QPoint ImageCorner() const;
+    QPoint ClampToShown(QPoint relative) const;
+    void FieldEditPress(QPoint p, QPoint image, Qt::KeyboardModifiers mods);
+    void AfterTrackerClick(Qt::KeyboardModifiers mods);
+    void ApplyTrackerChange();
+    void BandAutoScrollStep();
+    void DividerClick(QPoint image);
+    void UpdateCursor(QPoint p);
+    void ShowContextMenu(QPoint global);
+    void EndDrag();
+
+    CFieldTracker m_tracker;
+    int m_nTrackIndex = -1;   // the selected field the tracker drags
+    int m_nPressField = -1;   // the field under the press
+    QTimer m_bandTimer;       // scrolls while the band's end is outside
+    QPoint m_ptMouse;         // the last mouse position, canvas pixels
+    QRect m_rcBandShownLast;  // where the live band was last painted
+
+protected:
     platform::MessageTarget *FrameTarget() const;
     const CPictInfo *Pict() const;     // the view's display descriptor, or null
     QSize ShownSize() const;           // the picture's size at the current scale

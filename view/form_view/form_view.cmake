@@ -21,5 +21,6 @@ add_library(view_form STATIC
   ${_fv}/vorlan_view_import.cpp)
 target_include_directories(view_form PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(view_form PUBLIC view_canvas view_commands view_print model model_template model_attr
-  model_records model_clipboard model_undo model_image imaging formdef shell_app shell_import platform platform_gui Qt6::Widgets)
+  model_records model_clipboard model_undo model_image imaging formdef shell_app shell_import platform platform_gui
+  platform_snapshots Qt6::Widgets)
 set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_form CACHE INTERNAL "")

@@ -54,6 +54,7 @@ void CVorlanView::OnInitialUpdate() {
     if (!m_bFirstUpdate)
         return;
     m_undo.m_pView = this;
+    RemoveStaleSnapshotFiles();
     if (QWidget *top = window(); top != this) {
         top->setWindowTitle(QStringLiteral("ルミナリス"));
         if (top->layout())
@@ -272,7 +273,13 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnEndSkew();
     case UM_UNDOIMAGE:
         return OnUndoImage(wParam);
-    default:
-        return 0;
+    default: {
+        // Field editing and undo answer their own messages.
+        bool handled = false;
+        LRESULT result = OnFieldOpsMessage(msg, wParam, lParam, handled);
+        if (!handled)
+            result = OnUndoMessage(msg, wParam, lParam, handled);
+        return handled ? result : 0;
+    }
     }
 }

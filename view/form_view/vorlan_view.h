@@ -29,6 +29,7 @@
 #include "view/form_view/import_settings.h"
 #include "view/form_view/view_modes.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -283,6 +284,52 @@ protected:
     // In text-input mode with fields and no tool on: a field is selected
     // (position 0 when none is) and the editor opens on the first one.
     void ReopenEditor();
+
+public:
+    // ---- field editing (vorlan_view_fieldops.cpp) and undo (vorlan_view_undo.cpp)
+    // UM_SETATTRSELECTION's lParam points at one of these: the selected
+    // fields' records in selection order.
+    using AttrSelection = std::vector<FieldAttrRec *>;
+    // The messages of these concerns; handled = false for any other.
+    LRESULT OnFieldOpsMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool &handled);
+    LRESULT OnUndoMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool &handled);
+    LRESULT OnSelectField(int field);
+    LRESULT OnToggleSelect(int field);
+    LRESULT OnAddToSelection(int field);
+    LRESULT OnSelectInRect(const RECT *rc);
+    LRESULT OnCreateField(const RECT *rc);
+    LRESULT OnAttrChanged();
+    LRESULT OnResetAttrGroup(int group);
+    LRESULT OnNudgeSelection(int key);
+    void ShowFieldName(int field);
+    // Checks every selected field first, then removes all of them or none:
+    // 1 removed, 0 nothing changed. The panel is told the empty selection.
+    int RemoveSelectedFields(BOOL withRecords);
+    // Cell-based creation (vorlan_view_image_open.cpp): fields on the free
+    // detected cells inside rc, or of the whole image (the new numbers).
+    int CreateFieldsInRect(const RECT &rc);
+    std::vector<int32_t> CreateFieldsOnCells();
+    // Tab-separated text pasted into records (vorlan_view_import.cpp).
+    void PasteTextRecords(const std::string &text);
+    LRESULT OnRecordUndo(int type, int field);
+    LRESULT OnSaveSnapshot();
+    int WriteSnapshot(std::string &dataFile, std::string &tmplFile, std::string &attrFile);
+    LRESULT OnUndoText();
+    LRESULT OnUndoRects();
+    LRESULT OnUndoSnapshot();
+    // Snapshot files left behind by a run that ended without cleaning up.
+    static int RemoveStaleSnapshotFiles();
+    // Marks the system clipboard's content as our field copy.
+    static const char *FieldsMimeType();
+    QByteArray m_clipToken; // what our last field copy put on the system clipboard
+
+private:
+    void RefreshSelection(bool switchMode);
+    void SendAttrSelection();
+    void RefreshFontState();
+    void SendToPane(UINT msg, LPARAM lParam);
+    void ResetRecordsToOneEmpty();
+    bool CanvasHasFocus() const;
 
 private:
     void InitFindState(int oldMode);

@@ -2,3 +2,6 @@
 #include "view/form_view/vorlan_view.h"
 
 void CVorlanView::OnFileImport() {}
+
+// Tab-separated text pasted into records; the import's own work.
+void CVorlanView::PasteTextRecords(const std::string &) {}
