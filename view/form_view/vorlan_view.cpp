@@ -265,6 +265,6 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UM_REPLACEALL:
         return OnReplaceAll(lParam);
     default:
-        return 0;
+        return OnRecordsMessage(msg, wParam, lParam);
     }
 }
