@@ -321,10 +321,10 @@ void CPictView::ClearSelection() {
     update();
 }
 
-LRESULT CPictView::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
+LRESULT CPictView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case UM_FIELDEDITOR:
-        return 0; // no in-place editor yet
+        return OnEditField(int(wParam), int(lParam));
     case UM_TRACKSCROLL: {
         auto *d = platform::FromLParam<POINT>(lParam);
         if (!d)

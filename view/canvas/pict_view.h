@@ -11,11 +11,14 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 class QPainter;
+class IFieldEditor;
+struct FieldAttrRec;
 
 class CPictView : public QWidget, public platform::MessageTarget {
 public:
@@ -64,6 +67,15 @@ public:
     void ResetOrigin(bool x, bool y);
     ZoomImageCache &ZoomImages() { return m_zoom; }
 
+    // ---- in-place field editor (pict_view_editor.cpp)
+    // UM_FIELDEDITOR: codes FE_COMMIT .. FE_REOPEN, field or -1.
+    LRESULT OnEditField(int code, int field);
+    void ApplyEditFont(const FieldAttrRec *rec);
+    // The open editor's selection in bytes of the stored text; 0, 0 without one.
+    void GetEditSel(int &start, int &length) const;
+    IFieldEditor *Editor() const;
+    int EditField() const { return m_nEditField; }
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     static constexpr int kZoomLevels = 7;
@@ -111,4 +123,13 @@ protected:
     int m_nScreenDpiOverride = 0;
     ZoomImageCache m_zoom;
     const QImage *m_pShown = nullptr; // the picture for the current scale
+
+    // ---- in-place field editor (pict_view_editor.cpp)
+    // Closes the open editor, committing unless told not to; false (editor
+    // kept, user told) when its text cannot be stored.
+    bool CloseEditor(bool commit);
+    void OpenEditor(int code, int field);
+    QFont EditorFont(const FieldAttrRec &rec) const;
+    int ScreenDpi() const;
+    QPointer<QWidget> m_pEditor; // CFieldRichEdit or CVerticalFieldEdit
 };
