@@ -34,6 +34,7 @@ public:
     void SetOwner(platform::MessageTarget *owner) override { m_pOwner = owner; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Where the column of the first character has its right edge and top,
     // in widget pixels (the printer's column origin for this editor).
@@ -53,7 +54,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
