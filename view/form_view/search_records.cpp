@@ -126,6 +126,7 @@ int SearchRecords(int kind, const FindRequest &request, FindState &st, const Sea
                 return last;
             };
             int last = lastStart();
+            bool changed = false;
             size_t b = (firstRecord && p == fromPos) ? CharStartAtOrAfter(text, size_t(std::max(startByte, 0))) : 0;
             while (int(b) <= last) {
                 if (!SjisMatchAt(text, b, find, matchCase)) {
@@ -140,11 +141,15 @@ int SearchRecords(int kind, const FindRequest &request, FindState &st, const Sea
                     return 1;
                 }
                 text = Spliced(text, b, size_t(L), replacement);
+                changed = true;
+                last = lastStart();
+                b += replacement.size();
+            }
+            // One write per cell, however many replacements it took.
+            if (changed) {
                 if (!write(r, field, text))
                     return replaced ? 1 : 0;
                 replaced = true;
-                last = lastStart();
-                b += replacement.size();
             }
         }
     }
