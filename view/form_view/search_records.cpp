@@ -67,6 +67,8 @@ int SearchRecords(int kind, const FindRequest &request, FindState &st, const Sea
     const bool curOnly = request.bCurFieldOnly != 0;
     const int L = int(find.size());
     const int lastPos = int(order.size()) - 1;
+    const auto first = static_cast<unsigned char>(find[0]);
+    const unsigned char firstFolded = Fold(first);
 
     auto write = [&](int record, int field, const std::string &text) {
         if (scope.beforeWrite)
@@ -129,8 +131,10 @@ int SearchRecords(int kind, const FindRequest &request, FindState &st, const Sea
             bool changed = false;
             size_t b = (firstRecord && p == fromPos) ? CharStartAtOrAfter(text, size_t(std::max(startByte, 0))) : 0;
             while (int(b) <= last) {
-                if (!SjisMatchAt(text, b, find, matchCase)) {
-                    b = platform::SjisNext(text, b);
+                // The first byte decides most positions without the full compare.
+                const auto c = static_cast<unsigned char>(text[b]);
+                if ((matchCase ? c != first : Fold(c) != firstFolded) || !SjisMatchAt(text, b, find, matchCase)) {
+                    b += (platform::IsSjisLead(c) && b + 1 < text.size()) ? 2 : 1;
                     continue;
                 }
                 if (kind != SEARCH_REPLACE_ALL) {
