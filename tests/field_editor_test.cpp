@@ -5,6 +5,7 @@
 
 #include "model/data_file_format.h"
 #include "model/undo_record.h"
+#include "platform/context_menu.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/canvas/field_rich_edit.h"
 #include "view/canvas/pict_view.h"
@@ -13,6 +14,7 @@
 #include "view/vertical_text.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QPainter>
@@ -355,6 +357,39 @@ TEST_F(VerticalEditorTest, PreeditShowsInPlaceAndOnlyTheCommitIsStored) {
     EXPECT_TRUE(v->Preedit().isEmpty());
     Editor(FE_COMMIT);
     EXPECT_EQ(Utf8(0, column), "前中後");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VerticalEditorTest, BothEditorsAnswerTheEditQueriesAndShowTheDataEntryMenu) {
+    std::vector<int> menus;
+    platform::SetContextMenuPresenter([&](int id, int, int) { menus.push_back(id); });
+    for (int field : {one, column}) {
+        SCOPED_TRACE(field);
+        Set(0, field, "abc");
+        Editor(FE_OPEN_FIELD, field); // all selected
+        auto *target = dynamic_cast<platform::MessageTarget *>(OpenWidget());
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANCUT), 1);
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANCOPY), 1);
+        Open()->SetEditSelection(1, 0);
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANCOPY), 0);
+        QApplication::clipboard()->setText(QStringLiteral("x"));
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANPASTE), 1);
+        QApplication::clipboard()->clear();
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANPASTE), 0);
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANUNDO), 0);
+        Type(QStringLiteral("z"));
+        EXPECT_EQ(platform::SendMessage(target, UM_EDITCANUNDO), 1);
+        auto *area = dynamic_cast<QAbstractScrollArea *>(OpenWidget());
+        QTest::mouseClick(area ? area->viewport() : OpenWidget(), Qt::RightButton, {}, QPoint(3, 3));
+        Editor(FE_CANCEL);
+        Settle();
+    }
+    platform::SetContextMenuPresenter(nullptr);
+    EXPECT_EQ(menus, (std::vector<int>{174, 174}));
 }
 
 } // namespace
