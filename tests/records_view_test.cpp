@@ -24,8 +24,11 @@ protected:
 TEST_F(RecordCommandsTest, NewAndDuplicateStopAtThreeHundredRecords) {
     view->m_nRecordCount = 300;
     view->m_nCurRecord = 7;
-    for (void (CVorlanView::*command)() : {&CVorlanView::OnRecordNew, &CVorlanView::OnRecordDuplicate}) {
-        (view->*command)();
+    for (int duplicate = 0; duplicate < 2; ++duplicate) {
+        if (duplicate)
+            view->OnRecordDuplicate();
+        else
+            view->OnRecordNew();
         EXPECT_EQ(view->m_nRecordCount, 300);
         EXPECT_EQ(view->m_nCurRecord, 7);
     }
