@@ -21,6 +21,7 @@ struct MenuItem {
 };
 
 struct ContextMenuRequest {
+    int menuId = 0;               // the menu resource's number (173, 174, ...)
     QString title;                // the menu resource's name
     std::vector<MenuItem> items;
     QPoint globalPos;

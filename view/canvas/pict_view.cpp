@@ -324,7 +324,7 @@ void CPictView::ClearSelection() {
 LRESULT CPictView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case UM_FIELDEDITOR:
-        return 0; // no in-place editor yet
+        return OnEditField(int(wParam), int(lParam));
     case UM_TRACKSCROLL: {
         auto *d = platform::FromLParam<POINT>(lParam);
         if (!d)

@@ -14,12 +14,15 @@
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 class QPainter;
 struct CField;
+class IFieldEditor;
+struct FieldAttrRec;
 
 class CPictView : public QWidget, public platform::MessageTarget {
 public:
@@ -68,6 +71,15 @@ public:
     void ResetOrigin(bool x, bool y);
     ZoomImageCache &ZoomImages() { return m_zoom; }
 
+    // ---- in-place field editor (pict_view_editor.cpp)
+    // UM_FIELDEDITOR: codes FE_COMMIT .. FE_REOPEN, field or -1.
+    LRESULT OnEditField(int code, int field);
+    void ApplyEditFont(const FieldAttrRec *rec);
+    // The open editor's selection in bytes of the stored text; 0, 0 without one.
+    void GetEditSel(int &start, int &length) const;
+    IFieldEditor *Editor() const;
+    int EditField() const { return m_nEditField; }
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     static constexpr int kZoomLevels = 7;
@@ -98,6 +110,9 @@ public:
     int GetDividerCells(std::vector<RECT> *cells, int *columns, int *rows) const;
     // Context menu 173 (field editing) or 174 (data entry) as data.
     static platform::ContextMenuRequest BuildContextMenu(int menuId);
+    // Shows a context menu (by default the one of the canvas mode) and sends
+    // the chosen command along the main window's path.
+    void ShowContextMenu(QPoint global, int menuId = 0);
     // Any drag in progress ends without changing anything.
     void CancelDrag();
     bool IsDragging() const { return m_nDrag != DRAG_NONE; }
@@ -135,7 +150,6 @@ private:
     void BandAutoScrollStep();
     void DividerClick(QPoint image);
     void UpdateCursor(QPoint p);
-    void ShowContextMenu(QPoint global);
     void EndDrag();
 
     CFieldTracker m_tracker;
@@ -172,4 +186,13 @@ protected:
     int m_nScreenDpiOverride = 0;
     ZoomImageCache m_zoom;
     const QImage *m_pShown = nullptr; // the picture for the current scale
+
+    // ---- in-place field editor (pict_view_editor.cpp)
+    // Closes the open editor, committing unless told not to; false (editor
+    // kept, user told) when its text cannot be stored.
+    bool CloseEditor(bool commit);
+    void OpenEditor(int code, int field);
+    QFont EditorFont(const FieldAttrRec &rec) const;
+    int ScreenDpi() const;
+    QPointer<QWidget> m_pEditor; // CFieldRichEdit or CVerticalFieldEdit
 };

@@ -609,6 +609,7 @@ int CPictView::GetDividerCells(std::vector<RECT> *cells, int *columns, int *rows
 
 platform::ContextMenuRequest CPictView::BuildContextMenu(int menuId) {
     platform::ContextMenuRequest req;
+    req.menuId = menuId;
     if (menuId == 173) {
         req.title = QStringLiteral("フィールド作成");
         req.items = {Item(ID_MODE_INPUT, "文字入力"), Separator(), Item(ID_EDIT_UNDO, "元に戻す"), Separator(),
@@ -632,8 +633,8 @@ platform::ContextMenuRequest CPictView::BuildContextMenu(int menuId) {
     return req;
 }
 
-void CPictView::ShowContextMenu(QPoint global) {
-    const int id = m_nMode == CANVAS_INPUT ? 174 : m_nMode == CANVAS_FIELD_EDIT ? 173 : 0;
+void CPictView::ShowContextMenu(QPoint global, int menuId) {
+    const int id = menuId ? menuId : m_nMode == CANVAS_INPUT ? 174 : m_nMode == CANVAS_FIELD_EDIT ? 173 : 0;
     if (!id)
         return;
     platform::ContextMenuRequest req = BuildContextMenu(id);

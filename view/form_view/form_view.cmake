@@ -11,6 +11,7 @@ add_library(view_form STATIC
   ${_fv}/vorlan_view_states.cpp
   ${_fv}/vorlan_view_documents.cpp
   ${_fv}/vorlan_view_records.cpp
+  ${_fv}/search_records.h ${_fv}/search_records.cpp
   ${_fv}/vorlan_view_undo.cpp
   ${_fv}/vorlan_view_fields.cpp
   ${_fv}/vorlan_view_fieldops.cpp

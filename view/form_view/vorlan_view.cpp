@@ -279,7 +279,9 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         LRESULT result = OnFieldOpsMessage(msg, wParam, lParam, handled);
         if (!handled)
             result = OnUndoMessage(msg, wParam, lParam, handled);
-        return handled ? result : 0;
+        if (!handled)
+            return OnRecordsMessage(msg, wParam, lParam);
+        return result;
     }
     }
 }

@@ -38,6 +38,7 @@
 
 class CorrectionResult; // image corrections
 class IAttrPaneHost;
+struct FindRequest;
 class IViewFrame;
 
 class CVorlanView : public QWidget, public platform::MessageTarget, public ICommandView {
@@ -198,6 +199,17 @@ public:
 
     // ---- import (vorlan_view_import.cpp)
     void OnFileImport();
+
+    // ---- typing records: input order, values, the undo fall-back and the
+    // find engine (vorlan_view_records.cpp)
+    // The messages of this concern; 0 for any other.
+    LRESULT OnRecordsMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    int SearchRecords(int kind, const FindRequest &request);
+    // Find next (kind 0) or replace (kind 1) until a hit or the end of the run.
+    LRESULT RunFind(int kind, bool fromReplaceDialog, LPARAM request);
+    LRESULT OnGetFieldValue(WPARAM field, LPARAM out);
+    LRESULT OnGetRecordValue(LPARAM request);
+    LRESULT OnCheckFormulaRef(WPARAM owner, LPARAM referenced);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
