@@ -3,3 +3,5 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 luminaris_add_test(test_panel ${CMAKE_CURRENT_LIST_DIR}/panel_test.cpp
   LIBS test_panel_host shell_panel Qt6::Test)
+luminaris_add_test(test_panel_pages ${CMAKE_CURRENT_LIST_DIR}/panel_pages_test.cpp
+  LIBS test_panel_host shell_panel Qt6::Test)

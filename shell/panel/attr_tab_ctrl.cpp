@@ -77,8 +77,8 @@ void CAttrTabCtrl::CreatePages(BOOL full) {
         size = size.expandedTo(m_pPages[i]->sizeHint());
     }
     m_tabBar->resize(m_tabBar->sizeHint());
-    // One page size for all, wide enough for the panel's width.
-    m_pageSize = size.expandedTo(QSize(355, 0));
+    // One page size for all, as wide as the panel leaves room for.
+    m_pageSize = QSize(kAttrPageWidth, size.height());
     for (int i = 0; i < count; ++i) {
         m_pPages[i]->setGeometry(QRect(QPoint(kAttrPageX, kAttrPageY), m_pageSize));
         m_pPages[i]->setVisible(i == 0);

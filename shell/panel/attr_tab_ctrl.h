@@ -21,6 +21,7 @@ class QTabBar;
 constexpr int kAttrPageCount = 5;
 constexpr int kAttrPageX = 5;
 constexpr int kAttrPageY = 40;
+constexpr int kAttrPageWidth = 355;
 
 class CAttrTabCtrl : public QWidget, public platform::MessageTarget {
   public:

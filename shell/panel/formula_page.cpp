@@ -67,6 +67,7 @@ CFormulaPage::CFormulaPage(QWidget *parent) : CAttrPage(parent) {
     keys->addWidget(btnClose, 2, 1);
     keys->addWidget(btnClear, 3, 0);
     keys->addWidget(btnBack, 3, 1);
+    keys->setRowStretch(4, 1);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_lbFields, 1);
