@@ -21,4 +21,8 @@ void SetModalDialogPresenter(ModalDialogPresenter p) {
     presenter() = std::move(p);
 }
 
+ModalDialogPresenter CurrentModalDialogPresenter() {
+    return presenter();
+}
+
 } // namespace platform

@@ -15,5 +15,6 @@ using ModalDialogPresenter = std::function<int(QDialog &dialog)>;
 int RunModalDialog(QDialog &dialog);
 // Replaces the presenter; an empty one restores the default.
 void SetModalDialogPresenter(ModalDialogPresenter presenter);
+ModalDialogPresenter CurrentModalDialogPresenter();
 
 } // namespace platform

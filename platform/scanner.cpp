@@ -211,6 +211,7 @@ bool Scanner::Start(const ScanSettings &settings, std::function<void(int)> progr
     if (settings.heightMm > 0)
         SetFixedOrInt(SANE_NAME_SCAN_BR_Y, settings.heightMm);
     m_bCancel = false;
+    m_bCancelRequested = false;
     m_bScanning = true;
     m_worker = std::thread([this, progress = std::move(progress), done = std::move(done)]() mutable {
         Run(std::move(progress), std::move(done));
@@ -232,6 +233,12 @@ void Scanner::Run(std::function<void(int)> progress, std::function<void(ScanOutc
                 ScanOutcome outcome;
                 outcome.status = status;
                 outcome.hDib = std::exchange(page->h, nullptr);
+                if (m_bCancelRequested && outcome.status == ScanStatus::Done) {
+                    GlobalFree(outcome.hDib);
+                    outcome.hDib = nullptr;
+                    outcome.status = ScanStatus::Cancelled;
+                }
+                m_bCancelRequested = false;
                 outcome.error = error;
                 if (done)
                     done(std::move(outcome));
@@ -296,8 +303,10 @@ void Scanner::Run(std::function<void(int)> progress, std::function<void(ScanOutc
 }
 
 void Scanner::Cancel() {
-    if (m_bScanning)
+    if (m_bScanning) {
         m_bCancel = true;
+        m_bCancelRequested = true;
+    }
 }
 
 void Scanner::Join() {

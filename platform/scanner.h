@@ -91,6 +91,9 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_bScanning{false};
     std::atomic<bool> m_bCancel{false};
+    // Set by Cancel until the outcome is delivered: a page that was read in
+    // full before the worker saw the request is still dropped.
+    bool m_bCancelRequested = false;
     std::string m_strError;
     int m_nScanDpi = 0; // as the device reports it for the running scan
 };

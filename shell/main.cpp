@@ -1,6 +1,7 @@
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
+#include "shell/panel/attr_view.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
@@ -9,14 +10,23 @@
 
 namespace {
 
-// The frame around the real form view; the view's first update runs once
-// the frame, its splitter and both panes stand.
+// The frame around the form view and the attribute panel; their first
+// updates run once the frame, its splitter and both panes stand.
 QWidget *createMainFrame(CVorlanApp &app) {
     CVorlanView *view = nullptr;
-    QWidget *frame = CreateMainFrame(app, [&view](QWidget *parent) {
-        view = new CVorlanView(parent);
-        return FormViewParts{view, view, view};
-    });
+    CvlAttrView *panel = nullptr;
+    QWidget *frame = CreateMainFrame(
+        app,
+        [&view](QWidget *parent) {
+            view = new CVorlanView(parent);
+            return FormViewParts{view, view, view};
+        },
+        [&panel](QWidget *parent) {
+            panel = new CvlAttrView(parent);
+            return AttrPanelParts{panel, panel};
+        });
+    if (panel)
+        panel->OnInitialUpdate();
     if (view)
         view->OnInitialUpdate();
     return frame;

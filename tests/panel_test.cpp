@@ -35,7 +35,7 @@ QStringList Items(const QComboBox *combo) {
 }
 
 // Answers the rename dialog: types the text and presses OK (or Cancel).
-platform::DialogRunner TypeName(QString text, bool ok = true, int *shown = nullptr) {
+platform::ModalDialogPresenter TypeName(QString text, bool ok = true, int *shown = nullptr) {
     return [text, ok, shown](QDialog &d) {
         if (shown)
             ++*shown;

@@ -2,7 +2,7 @@
 // Pieces the panel tests share: the application object the panel writes
 // its flags into, a host with fields, dialogs answered by the test, and
 // choosing a combo entry as a user does.
-#include "platform/dialog_run.h"
+#include "platform/modal_dialog.h"
 #include "platform/sjis.h"
 #include "shell/panel/attr_tab_ctrl.h"
 #include "shell/vorlan_app.h"
@@ -31,13 +31,13 @@ using platform::Sjis;
 // Runs every modal dialog of the program through a test function.
 class ScopedDialogRunner {
   public:
-    explicit ScopedDialogRunner(platform::DialogRunner runner) : m_previous(platform::CurrentDialogRunner()) {
-        platform::SetDialogRunner(std::move(runner));
+    explicit ScopedDialogRunner(platform::ModalDialogPresenter runner) : m_previous(platform::CurrentModalDialogPresenter()) {
+        platform::SetModalDialogPresenter(std::move(runner));
     }
-    ~ScopedDialogRunner() { platform::SetDialogRunner(m_previous); }
+    ~ScopedDialogRunner() { platform::SetModalDialogPresenter(m_previous); }
 
   private:
-    platform::DialogRunner m_previous;
+    platform::ModalDialogPresenter m_previous;
 };
 
 // Picks entry index from the combo's open list with the keyboard.

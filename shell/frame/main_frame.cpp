@@ -519,8 +519,8 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory) {
-    auto *frame = new CMainFrame(app, std::move(viewFactory));
+QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory, AttrPanelFactory panelFactory) {
+    auto *frame = new CMainFrame(app, std::move(viewFactory), std::move(panelFactory));
     QPointer<CMainFrame> guard(frame);
     app.SetKeyPreTranslator([guard](QObject *receiver, QKeyEvent *key) {
         return guard && guard->PreTranslateMessage(receiver, key);

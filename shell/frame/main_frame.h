@@ -193,4 +193,4 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
 // The frame around the given view with the stand-in panel, wired to the
 // application's key handling; what main() hands the application as its
 // main-window factory.
-QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory);
+QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory, AttrPanelFactory panelFactory = {});

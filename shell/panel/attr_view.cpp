@@ -1,7 +1,7 @@
 #include "shell/panel/attr_view.h"
 
 #include "model/field_attr_list.h"
-#include "platform/dialog_run.h"
+#include "platform/modal_dialog.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "shell/controls/control_owner.h"
