@@ -1,6 +1,7 @@
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
+#include "shell/image_load_env.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv) {
     platform::InstallWidgetPresenters();
 
     CVorlanApp app;
+    ScopedImageLoadEnvironment imageLoadEnv(&app);
     app.SetMainFrameFactory(createMainFrame);
     InstallTestHooks(app);
     InstallShutdownRoads(app);

@@ -177,6 +177,21 @@ public:
     // ---- opening a form image (vorlan_view_image_open.cpp)
     void OnFileOpenImage();
     int LoadFormImage(const std::string &path);
+    // ---- opening a form image: cell lists and fields on cells (vorlan_view_image_open.cpp)
+    // Replaces the form image (rotate: the load rotation applies; dpi: the
+    // resolution for a file without a usable one, -1 to ask); 1 shown, 0 not
+    // (the view is then left without image, cells, fields or work files).
+    int LoadFormImage(const std::string &path, int rotate, int dpi);
+    void ExtractCells();
+    // Fields on the detected cells inside band (image pixels); 0.
+    LRESULT CreateFieldsInRect(const RECT *band);
+    // Fields on every detected cell; the kept ones are appended to out.
+    void CreateFieldsOnCells(std::vector<CField *> *out);
+    // Fields on the cells of the whole image, as automatic creation makes
+    // them when no band is shown.
+    void CreateFieldsOverImage();
+    // The automatic skew correction of a newly opened image (image corrections).
+    void AutoDeskewOnOpen();
 
     // ---- image corrections (vorlan_view_image_edit.cpp)
     void OnRotateImage(UINT id);
