@@ -192,6 +192,8 @@ public:
     void CreateFieldsOverImage();
     // The automatic skew correction of a newly opened image (image corrections).
     void AutoDeskewOnOpen();
+    // Frees both detected cell lists and sets them to null.
+    void FreeCellLists();
 
     // ---- image corrections (vorlan_view_image_edit.cpp)
     void OnRotateImage(UINT id);

@@ -213,8 +213,7 @@ int CVorlanView::LoadFormImage(const std::string &path, int rotate, int dpi) {
     DropWorkFile(m_strPrevImageFile, path);
     FreeGlobal(&m_hImageBits);
     FreeGlobal(&m_hImageHeader);
-    free_outline(&m_pOuterCells);
-    free_outline(&m_pInnerCells);
+    FreeCellLists();
     m_nImageWidthMM = 0;
     m_nImageHeightMM = 0;
     if (platform::MessageTarget *splitter = SplitterOf(*this))
@@ -230,8 +229,7 @@ int CVorlanView::LoadFormImage(const std::string &path, int rotate, int dpi) {
         // Without a display there is no form: nothing of the load stays.
         FreeGlobal(&m_hImageBits);
         FreeGlobal(&m_hImageHeader);
-        free_outline(&m_pOuterCells);
-        free_outline(&m_pInnerCells);
+        FreeCellLists();
         ClearTmpl(m_tmpl);
         DropWorkFile(m_strImageFile, path);
         return 0;
@@ -239,6 +237,13 @@ int CVorlanView::LoadFormImage(const std::string &path, int rotate, int dpi) {
     if (platform::MessageTarget *splitter = SplitterOf(*this))
         platform::SendMessage(splitter, UM_SETATTRLIST, 0, platform::ToLParam(&m_attrList));
     return 1;
+}
+
+void CVorlanView::FreeCellLists() {
+    free_outline(&m_pOuterCells);
+    free_outline(&m_pInnerCells);
+    m_pOuterCells = nullptr;
+    m_pInnerCells = nullptr;
 }
 
 void CVorlanView::ExtractCells() {
