@@ -4,7 +4,15 @@
 #include "shell/vorlan_app.h"
 #include "view/dialogs/resolution_dlg.h"
 
+#include "platform/file_dialog.h"
+#include "view/commands/command_ids.h"
+#include "view/form_view/vorlan_view.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <memory>
 #include <QCursor>
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -55,4 +63,29 @@ ScopedImageLoadEnvironment::ScopedImageLoadEnvironment(CVorlanApp *app) : m_env(
 ScopedImageLoadEnvironment::~ScopedImageLoadEnvironment() {
     if (&CurrentImageLoadEnvironment() == &m_env)
         SetImageLoadEnvironment(nullptr);
+}
+
+void OpenImageFromTestHook(QWidget *mainWindow) {
+    const QByteArray path = qgetenv("LUMINARIS_OPEN_IMAGE");
+    if (path.isEmpty() || !mainWindow)
+        return;
+    QTimer::singleShot(0, mainWindow, [mainWindow, path] {
+        // The view class has no meta-object of its own: found by its C++ type.
+        CVorlanView *view = nullptr;
+        for (QWidget *w : mainWindow->findChildren<QWidget *>())
+            if (!view)
+                view = dynamic_cast<CVorlanView *>(w);
+        if (!view)
+            return;
+        const QString file = QFile::decodeName(path);
+        // The hook's run answers its own dialog once; later dialogs are
+        // cancelled (a hooked run is not used by a person).
+        auto once = std::make_shared<bool>(true);
+        platform::SetFileDialogPresenter([file, once](const platform::FileDialogRequest &) {
+            const bool first = *once;
+            *once = false;
+            return first ? std::optional<QString>(file) : std::nullopt;
+        });
+        view->ExecuteCommand(ID_FILE_OPEN);
+    });
 }

@@ -48,3 +48,9 @@ public:
 private:
     ShellImageLoadEnvironment m_env;
 };
+
+class QWidget;
+// Test hook: with LUMINARIS_OPEN_IMAGE=path set, the open-image command runs
+// once on that file as soon as the event loop starts (its file dialog
+// answered with the path), so the program can be looked at with a form.
+void OpenImageFromTestHook(QWidget *mainWindow);

@@ -42,6 +42,7 @@ int main(int argc, char **argv) {
         return app.m_bPrevInstance ? 0 : 1;
     }
     ReportMainWindowShown(*app.GetMainWnd());
+    OpenImageFromTestHook(app.GetMainWnd());
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();
