@@ -2,6 +2,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
 #include "shell/panel/attr_view.h"
+#include "shell/image_load_env.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv) {
     platform::InstallWidgetPresenters();
 
     CVorlanApp app;
+    ScopedImageLoadEnvironment imageLoadEnv(&app);
     app.SetMainFrameFactory(createMainFrame);
     InstallTestHooks(app);
     InstallShutdownRoads(app);
@@ -50,6 +52,7 @@ int main(int argc, char **argv) {
         return app.m_bPrevInstance ? 0 : 1;
     }
     ReportMainWindowShown(*app.GetMainWnd());
+    OpenImageFromTestHook(app.GetMainWnd());
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();

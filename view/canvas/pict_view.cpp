@@ -455,4 +455,4 @@ void CPictView::focusOutEvent(QFocusEvent *event) {
         update();
 }
 
-void CPictView::DrawFieldLayer(QPainter &, const QRect &) {}
+// DrawFieldLayer: pict_view_fields.cpp.

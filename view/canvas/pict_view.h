@@ -79,6 +79,14 @@ public:
     void GetEditSel(int &start, int &length) const;
     IFieldEditor *Editor() const;
     int EditField() const { return m_nEditField; }
+    // ---- field layer and font sizes (pict_view_fields.cpp)
+    // The size for a new field of rc (image pixels); face null: the default face.
+    void InitialFontSize(const RECT &rc, int &size, const char *face, int weight, bool italic) const;
+    // The largest size from 6 to 72 at which the field's text fits in rc
+    // (text null: its value in record, -1 the current one); false when the
+    // value needs more digits or lines than the field has and adjust is off.
+    bool AutoFitFontSize(FieldAttrRec &attr, const RECT &rc, int &size, bool adjust, const std::string *text,
+                         int record) const;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

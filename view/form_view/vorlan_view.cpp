@@ -182,6 +182,8 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_GETCELLLIST:
         return platform::ToLParam(m_pInnerCells);
+    case UM_CREATEFIELDSINRECT:
+        return CreateFieldsInRect(platform::FromLParam<RECT>(lParam));
     case UM_GETTEMPLATE:
         if (auto **out = platform::FromLParam<CTmpl *>(lParam))
             *out = &m_tmpl;

@@ -180,6 +180,21 @@ public:
     // ---- opening a form image (vorlan_view_image_open.cpp)
     void OnFileOpenImage();
     int LoadFormImage(const std::string &path);
+    // ---- opening a form image: cell lists and fields on cells (vorlan_view_image_open.cpp)
+    // Replaces the form image (rotate: the load rotation applies; dpi: the
+    // resolution for a file without a usable one, -1 to ask); 1 shown, 0 not
+    // (the view is then left without image, cells, fields or work files).
+    int LoadFormImage(const std::string &path, int rotate, int dpi);
+    void ExtractCells();
+    // Fields on the detected cells inside band (image pixels); 0.
+    LRESULT CreateFieldsInRect(const RECT *band);
+    // Fields on every detected cell; the kept ones are appended to out.
+    void CreateFieldsOnCells(std::vector<CField *> *out);
+    // Fields on the cells of the whole image, as automatic creation makes
+    // them when no band is shown.
+    void CreateFieldsOverImage();
+    // Frees both detected cell lists and sets them to null.
+    void FreeCellLists();
 
     // ---- image corrections (vorlan_view_image_edit.cpp)
     // Each returns 1 when the image was corrected, 0 when the user declined
@@ -317,10 +332,6 @@ public:
     // Checks every selected field first, then removes all of them or none:
     // 1 removed, 0 nothing changed. The panel is told the empty selection.
     int RemoveSelectedFields(BOOL withRecords);
-    // Cell-based creation (vorlan_view_image_open.cpp): fields on the free
-    // detected cells inside rc, or of the whole image (the new numbers).
-    int CreateFieldsInRect(const RECT &rc);
-    std::vector<int32_t> CreateFieldsOnCells();
     // Tab-separated text pasted into records (vorlan_view_import.cpp).
     void PasteTextRecords(const std::string &text);
     LRESULT OnRecordUndo(int type, int field);

@@ -72,10 +72,6 @@ LRESULT CVorlanView::OnFieldOpsMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
     case UM_ADDTOSELECTION: return OnAddToSelection(int(lParam));
     case UM_SELECTINRECT: return OnSelectInRect(platform::FromLParam<RECT>(lParam));
     case UM_CREATEFIELD: return OnCreateField(platform::FromLParam<RECT>(lParam));
-    case UM_CREATEFIELDSINRECT:
-        if (const RECT *rc = platform::FromLParam<RECT>(lParam))
-            return CreateFieldsInRect(*rc);
-        return 0;
     case UM_ATTRCHANGED: return OnAttrChanged();
     case UM_RESETATTRGROUP: return OnResetAttrGroup(int(wParam));
     case UM_NUDGESELECTION: return OnNudgeSelection(int(wParam));
@@ -566,62 +562,9 @@ void CVorlanView::OnFieldAutoCreate() {
     if (m_wndPictFrame.IsBandShown()) {
         const RECT band = *m_wndPictFrame.GetBand();
         m_wndPictFrame.ClearBand();
-        CreateFieldsInRect(band);
-        m_wndPictFrame.Redraw();
-        return;
-    }
-    const int first = m_tmpl.nFieldCount;
-    const std::vector<int32_t> created = CreateFieldsOnCells();
-    SetSelection({});
-    if (m_tmpl.nFieldCount == 0) {
-        m_wndPictFrame.ClearSelection();
-        return;
-    }
-    MarkModified();
-    CVorlanApp *app = AfxGetApp();
-    const FieldAttrRec defaults = app ? app->m_defFieldAttr : FieldAttrRec{};
-    if (m_strDefFontFace.empty()) {
-        m_strDefFontFace = defaults.lfFont.lfFaceName;
-        m_crDefColor = defaults.crText;
-        m_nDefWeight = defaults.lfFont.lfWeight;
-        m_bDefItalic = defaults.lfFont.lfItalic;
-    }
-    auto fields = FieldsByNumber(m_tmpl);
-    std::vector<RECT> rects;
-    for (int32_t n : created) {
-        CField *field = fields.count(n) ? fields[n] : nullptr;
-        if (!field)
-            continue;
-        rects.push_back(field->rcField);
-        const bool cells = (field->attr.nKind == 2 || field->attr.nKind == 3) && field->attr.nCells > 1;
-        const bool fixedSize = app && app->m_env.nNewFieldFontSize != 0;
-        const int initial = fixedSize ? defaults.nFontSize : m_wndPictFrame.InitialFontSize(n);
-        m_attrList.AddField(field, m_strDefFontFace, m_crDefColor, m_nDefWeight, m_bDefItalic,
-                            initial > 0 ? initial : defaults.nFontSize, 0, 0, 0, 0);
-        FieldAttrRec *rec = m_attrList.FindField(n);
-        if (!rec)
-            continue;
-        if (cells) {
-            rec->wLayout |= ATTR_LAYOUT_DIGITS;
-            rec->nDigits = field->attr.nCells;
-        }
-        if (!fixedSize) {
-            m_wndPictFrame.AutoFitFontSize(n);
-            rec->lfFont = MakePointLogFont(m_strDefFontFace.c_str(), rec->nFontSize * 10);
-            rec->lfFont.lfWeight = m_nDefWeight;
-            rec->lfFont.lfItalic = m_bDefItalic;
-            rec->crText = m_crDefColor;
-        }
-    }
-    m_attrList.SortOrderByPosition(first, rects, true);
-    SendToPane(UM_SETATTRLIST, platform::ToLParam(&m_attrList));
-    if (m_attrList.GetCount() > 0) {
-        const int32_t top = m_attrList.GetOrderField(0);
-        SetSelection({DWORD(top)});
-        ShowFieldName(top);
-        SetMode(MODE_INPUT, 1);
+        CreateFieldsInRect(&band);
     } else {
-        ShowFieldName(-1);
-        SetMode(MODE_FIELD_CREATE, 0);
+        CreateFieldsOverImage();
     }
+    m_wndPictFrame.Redraw();
 }

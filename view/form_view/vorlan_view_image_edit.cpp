@@ -84,7 +84,7 @@ void CVorlanView::AdoptCorrectedImage(CorrectionResult &result, int resetDisplay
     m_hImageHeader = image.hHeader;
     m_hImageBits = image.hBits;
     // The analysis frees and rebuilds both cell rings.
-    ExtractCells(m_hImageHeader, m_hImageBits, int(g_wImageDpi), &m_tmpl, &m_pOuterCells, &m_pInnerCells);
+    ExtractCells();
     LoadDisplayImage(m_strImageFile, resetDisplay);
 }
 
@@ -236,7 +236,7 @@ LRESULT CVorlanView::OnUndoImage(WPARAM reanalyse) {
     m_hImageHeader = image.hHeader;
     m_hImageBits = image.hBits;
     if (reanalyse)
-        ExtractCells(m_hImageHeader, m_hImageBits, int(g_wImageDpi), &m_tmpl, &m_pOuterCells, &m_pInnerCells);
+        ExtractCells();
     LoadDisplayImage(m_strImageFile, 0);
     return 1;
 }
