@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include <string_view>
+
 namespace {
 
 // Stands in for the main frame until the shell builds it: the form view is
@@ -40,6 +42,11 @@ int main(int argc, char **argv) {
         return app.m_bPrevInstance ? 0 : 1;
     }
     ReportMainWindowShown(*app.GetMainWnd());
+    // `luminaris FORM` opens the form as the open command does; a failure
+    // has shown its message and the program goes on with an empty form.
+    if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
+        if (auto *view = app.GetMainWnd()->findChild<CVorlanView *>())
+            view->OpenDocument(argv[1]);
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();

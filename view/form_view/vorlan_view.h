@@ -214,7 +214,7 @@ public:
     bool OnFieldMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
     // Removes the fields (numbers), their records, order entries and cells;
     // higher numbers move down.
-    void DropFields(std::vector<int32_t> numbers);
+    void DropFields(std::vector<int32_t> numbers, bool records = true);
     // The panel's side: the selection's records, the list, a field's name.
     void SendAttrSelection();
     void SendAttrList();

@@ -145,7 +145,8 @@ int SaveWorkImage(const std::string &workFile, const std::string &target, int16_
     CPictInfo pi;
     InitCPictInfo(&pi);
     pi.pszFileName = source.data();
-    if (LookImageInfo(&pi) != 1 || LoadImageFileProc(&pi, PICT_LOAD_BILEVEL, 0) != 1) {
+    LookImageInfo(&pi);
+    if (LoadImageFileProc(&pi, PICT_LOAD_BILEVEL, 0) != 1) {
         ClearCPictInfo(&pi);
         return 0;
     }
@@ -570,7 +571,7 @@ void CVorlanView::RemapRecords(const std::vector<int32_t> &oldOrder) {
     if (!outside.empty()) {
         Show(kMsgOutsideImage);
         // The records are rebuilt below; only the fields go here.
-        DropFields(outside);
+        DropFields(outside, false);
     }
 
     auto freshStore = [this] {

@@ -291,7 +291,7 @@ void CVorlanView::OnFixErrorFields() {
     MarkModified();
 }
 
-void CVorlanView::DropFields(std::vector<int32_t> numbers) {
+void CVorlanView::DropFields(std::vector<int32_t> numbers, bool records) {
     std::vector<int> before(numbers.begin(), numbers.end());
     // Highest first, so the numbers still to go stay valid.
     std::sort(numbers.begin(), numbers.end(), std::greater<>());
@@ -309,7 +309,8 @@ void CVorlanView::DropFields(std::vector<int32_t> numbers) {
         --m_tmpl.nFieldCount;
         m_attrList.RemoveField(number);
     }
-    m_records.DeleteFields(before);
+    if (records)
+        m_records.DeleteFields(before);
 }
 
 void CVorlanView::OnFieldMerge() {
