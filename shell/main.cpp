@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <string_view>
+
 namespace {
 
 // The frame around the form view and the attribute panel; their first
@@ -53,6 +55,11 @@ int main(int argc, char **argv) {
     }
     ReportMainWindowShown(*app.GetMainWnd());
     OpenImageFromTestHook(app.GetMainWnd());
+    // `luminaris FORM` opens the form as the open command does; a failure
+    // has shown its message and the program goes on with an empty form.
+    if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
+        if (auto *view = app.GetMainWnd()->findChild<CVorlanView *>())
+            view->OpenDocument(argv[1]);
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();

@@ -134,12 +134,13 @@ TEST_F(ImageOpenTest, A72DpiBmpAsksOnceAndLeavesAnEmptyNewFormInCreationMode) {
     WriteForm(f.form, path, 72);
     app->m_bModified = app->m_bImageModified = 1;
     view->m_strDocPath = "/somewhere/old.vld";
+    boxes.answer(IDOK); // the changed, field-less form may be discarded
 
     Open(path);
 
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(g_wImageDpi, 300);
-    EXPECT_TRUE(boxes.texts().empty()) << boxes.last().toStdString();
+    ASSERT_EQ(boxes.texts().size(), 1u) << boxes.last().toStdString(); // only the discard question
     ASSERT_TRUE(view->m_wndPictFrame.HasImage());
     EXPECT_EQ(FieldCount(), 0);
     EXPECT_EQ(view->m_attrList.GetCount(), 0);
@@ -198,13 +199,14 @@ TEST_F(ImageOpenTest, CancelledResolutionOrFailedLoadLeavesTheViewCleanAndEmpty)
         const std::string oldWork = view->m_strImageFile;
         app->m_bModified = 1;
         boxes.clear();
+        boxes.answer(IDNO); // not saved: the changed form may go
         questions = 0;
         answerDpiIndex = c.dpiIndex;
 
         Open(c.path);
         EXPECT_EQ(questions, 1);
         EXPECT_EQ(CountText(boxes, c.message), 1);
-        EXPECT_EQ(boxes.texts().size(), 1u);
+        EXPECT_EQ(boxes.texts().size(), 2u); // the save question, then the failure
         answerDpiIndex = 1;
         if (c.dpiIndex < 0) {
             // Refused before anything was touched: the old form stays.

@@ -42,6 +42,9 @@ FileDialogRecorder::FileDialogRecorder() {
         if (!m_answers.empty()) {
             path = m_answers.front();
             m_answers.pop_front();
+            if (req.selectedFilter)
+                *req.selectedFilter = m_filters.front();
+            m_filters.pop_front();
         }
         return path;
     });

@@ -170,6 +170,9 @@ bool WritePair(LPARAM out, int a, int b) {
 } // namespace
 
 LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Fonts, field order, split and scanned pages.
+    if (LRESULT result = 0; OnFieldMessage(msg, wParam, lParam, result))
+        return result;
     const bool image = m_wndPictFrame.HasImage();
     switch (msg) {
     case UM_GETINNERCELLS:

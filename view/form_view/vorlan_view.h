@@ -226,6 +226,40 @@ public:
     LRESULT OnGetRecordValue(LPARAM request);
     LRESULT OnCheckFormulaRef(WPARAM owner, LPARAM referenced);
 
+    // ---- form documents, field fonts and commands, field order, split
+    // (vorlan_view_documents.cpp, vorlan_view_fields.cpp, vorlan_view_split.cpp)
+    // Writes the four files of m_strDocPath as one unit: 1 saved, 0 failed
+    // (message shown; old files, title and flags untouched).
+    int SaveDocument();
+    // The open command after its dialog; also the command line's open. path
+    // may name any of the form's four files or its base name. 1 opened.
+    int OpenDocument(const std::string &path);
+    void RemapRecords(const std::vector<int32_t> &oldOrder);
+    LRESULT OnScannedImage(WPARAM dpi, LPARAM path);
+    int SetFontSize(int size);
+    LRESULT OnSetFontName(LPARAM face);
+    LRESULT OnSetFontSize(WPARAM size);
+    void SyncFontToolbar();
+    LRESULT OnAssignOrder(LPARAM field);
+    LRESULT OnSetOrderStart(LPARAM start);
+    LRESULT OnEndFieldOrder(WPARAM keep);
+    LRESULT OnSetGuideMode(WPARAM subMode);
+    LRESULT OnEndSplit(WPARAM split);
+    // Cuts the first selected field along the dividers (image pixels) into
+    // new kind-2 fields, row-major; dividers on an edge or repeated are
+    // dropped. 1 split, 0 nothing changed.
+    int SplitFieldAlong(const std::vector<LONG> &vDividers, const std::vector<LONG> &hDividers);
+    // Handles the messages of this block; false for any other message.
+    bool OnFieldMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    // Removes the fields (numbers), their records, order entries and cells;
+    // higher numbers move down.
+    void DropFields(std::vector<int32_t> numbers, bool records = true);
+    // The panel's side: the field list.
+    void SendAttrList();
+    // The largest size (6..72) at which text fits rc, as the canvas fits it;
+    // 0 when none does.
+    int FitFontSize(const RECT &rc, const FieldAttrRec &rec, const std::string &text) const;
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // Where UM_FIELDEDITOR goes: the canvas, unless another target listens
