@@ -12,7 +12,7 @@ CImportPreviewDlg::CImportPreviewDlg(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ImportPreviewDlg"));
     setWindowTitle(QStringLiteral("ｲﾝﾎﾟｰﾄのﾌﾟﾚﾋﾞｭｰ"));
     setModal(false);
-    setFixedSize(314, 120);
+    setFixedSize(380, 130);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("データの取り込み状態を確認してください。\n"
                                                 "この内容でインポートを実行しますか？\n"

@@ -77,15 +77,15 @@ CImportDelimiterPage::CImportDelimiterPage(CImportSettings &settings, QWidget *p
     layout->addWidget(new QLabel(QStringLiteral("フィールドの区切り文字、テキスト区切り記号を指定してください。\n"
                                                 "下のプレビュー画面に区切り位置が表示されます。"),
                                  this));
-    auto *row = new QHBoxLayout;
     auto *box = new QGroupBox(QStringLiteral("フィールド区切り記号"), this);
     auto *inner = new QHBoxLayout(box);
     m_grpDelimiter = new QButtonGroup(this);
     AddRadio(m_grpDelimiter, box, inner, QStringLiteral("タブ"), 0, "tab");
     AddRadio(m_grpDelimiter, box, inner, QStringLiteral("カンマ"), 1, "comma");
     AddRadio(m_grpDelimiter, box, inner, QStringLiteral("スペース"), 2, "space");
-    row->addWidget(box);
-    auto *right = new QVBoxLayout;
+    inner->addStretch();
+    layout->addWidget(box);
+    auto *right = new QHBoxLayout;
     m_chkFirstLine = new QCheckBox(QStringLiteral("先頭行をフィールドに挿入する"), this);
     m_chkFirstLine->setObjectName(QStringLiteral("firstLine"));
     right->addWidget(m_chkFirstLine);
@@ -95,9 +95,10 @@ CImportDelimiterPage::CImportDelimiterPage(CImportSettings &settings, QWidget *p
     m_cbQualifier->setObjectName(QStringLiteral("qualifier"));
     m_cbQualifier->addItems({QStringLiteral("なし"), QStringLiteral(" ”")});
     qualifierRow->addWidget(m_cbQualifier);
+    qualifierRow->addStretch();
+    right->addStretch();
     right->addLayout(qualifierRow);
-    row->addLayout(right);
-    layout->addLayout(row);
+    layout->addLayout(right);
     m_list = new CGridListCtrl(this);
     m_list->setObjectName(QStringLiteral("preview"));
     layout->addWidget(m_list, 1);
