@@ -17,3 +17,4 @@ add_library(shell_frame STATIC
 set_target_properties(shell_frame PROPERTIES AUTORCC ON)
 target_link_libraries(shell_frame PUBLIC shell_app shell_scan shell_help view_skew_dialog shell_controls view_commands ime platform_gui Qt6::Widgets Qt6::Svg)
 set(LUMINARIS_SHELL_LIBS ${LUMINARIS_SHELL_LIBS} shell_frame CACHE INTERNAL "")
+target_link_libraries(shell_frame PUBLIC shell_settings_dlg)

@@ -2,11 +2,13 @@
 // (scanner, settings, printer set-up, position correction, find and replace,
 // manual skew, print scale, help, update) arrive with their own windows; their
 // handlers are the entry points those windows fill.
+#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/popup_menu.h"
 #include "shell/frame/color_menu.h"
 #include "shell/frame/edit_window.h"
 #include "shell/frame/frame_toolbars.h"
+#include "shell/dialogs/settings_dlg.h"
 #include "shell/frame/main_frame.h"
 #include "shell/vorlan_app.h"
 
@@ -330,7 +332,11 @@ void CMainFrame::OnFormatColor() {
 // Entry points of the dialogs that come with their own windows.
 
 void CMainFrame::OnPaperOffset() {}
-void CMainFrame::OnSettings() {}
+void CMainFrame::OnSettings() {
+    CEnvSettingsDlg dlg(m_app, this);
+    if (dlg.DoModal() == IDOK)
+        platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
+}
 void CMainFrame::OnEditFind() {}
 void CMainFrame::OnEditReplace() {}
 void CMainFrame::OnFilePrintSetup() {}

@@ -1,9 +1,6 @@
 #include "support/test_support.h"
 
 #include "platform/atomic_file.h"
-#include "platform/modal_dialog.h"
-
-#include <QDialog>
 
 #include <fstream>
 #include <iterator>
@@ -52,18 +49,7 @@ FileDialogRecorder::FileDialogRecorder() {
 
 FileDialogRecorder::~FileDialogRecorder() { platform::SetFileDialogPresenter({}); }
 
-ModalDialogRecorder::ModalDialogRecorder() {
-    platform::SetModalDialogPresenter([this](QDialog &dialog) {
-        m_shown.push_back(dialog.objectName());
-        if (m_steps.empty())
-            return int(QDialog::Rejected);
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        return step(dialog);
-    });
-}
 
-ModalDialogRecorder::~ModalDialogRecorder() { platform::SetModalDialogPresenter({}); }
 
 FailWritesAfter::FailWritesAfter(long long bytes) { platform::SetWriteFailureAfter(bytes); }
 FailWritesAfter::~FailWritesAfter() { platform::SetWriteFailureAfter(-1); }

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-class QDialog;
-
 namespace testsupport {
 
 // A temporary folder removed with the object.
@@ -65,23 +63,6 @@ private:
     std::deque<std::optional<QString>> m_answers;
     std::deque<int> m_filters; // the filter entry each answer chose
     std::vector<platform::FileDialogRequest> m_shown;
-};
-
-// Answers every modal dialog run while it lives from a script: each step
-// may act on the dialog's real widgets and returns the dialog's result; once
-// the script has run out a dialog is rejected. Records each dialog's object
-// name in the order shown.
-class ModalDialogRecorder {
-public:
-    using Step = std::function<int(QDialog &)>;
-    ModalDialogRecorder();
-    ~ModalDialogRecorder();
-    void answer(Step step) { m_steps.push_back(std::move(step)); }
-    const std::vector<QString> &shown() const { return m_shown; }
-
-private:
-    std::deque<Step> m_steps;
-    std::vector<QString> m_shown;
 };
 
 // Makes every atomic write fail after n bytes while it lives.

@@ -278,6 +278,12 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnEndSkew();
     case UM_UNDOIMAGE:
         return OnUndoImage(wParam);
+
+    // Import (vorlan_view_import.cpp).
+    case UM_ENDIMPORTPREVIEW:
+        return OnEndImportPreview(wParam);
+    case UM_GETPREVIEWTEXT:
+        return OnGetPreviewText(wParam, lParam);
     default: {
         // Field editing and undo answer their own messages.
         bool handled = false;

@@ -214,6 +214,28 @@ public:
 
     // ---- import (vorlan_view_import.cpp)
     void OnFileImport();
+    // Runs the wizard from page (0 first, 2 third; -1 keeps the settings'
+    // page); IDOK or IDCANCEL.
+    int RunImportWizard(int page);
+    void StartImportPreview();
+    // UM_ENDIMPORTPREVIEW: 1 runs the import, 0 goes back to the wizard.
+    LRESULT OnEndImportPreview(WPARAM run);
+    // Writes the open import file into the records: 0, -1 after a read error
+    // or a start field that names no input field, or the store's error code.
+    // The whole file is read and checked before anything is written.
+    int RunImport();
+    // Tab-separated text (Shift-JIS) into the records from the selection's
+    // first input field on; the paste command calls it after its snapshot.
+    void PasteTextRecords(const std::string &sjis);
+    // The next cell of pasted text from pos: 0 it ended at a tab, 1 at a line
+    // end, 2 at the end of the text.
+    static int NextTextCell(std::string &cell, size_t &pos, const std::string &text);
+    // Input-order position the import starts at, -1 when it names no input field.
+    int ImportStartPosition() const;
+    // Snapshot of the whole form before an import writes: false (nothing to
+    // undo to, so the import must not run) when it cannot be written.
+    bool TakeImportSnapshot();
+    LRESULT OnGetPreviewText(WPARAM field, LPARAM text) const;
 
     // ---- typing records: input order, values, the undo fall-back and the
     // find engine (vorlan_view_records.cpp)
@@ -366,8 +388,6 @@ public:
     // Checks every selected field first, then removes all of them or none:
     // 1 removed, 0 nothing changed. The panel is told the empty selection.
     int RemoveSelectedFields(BOOL withRecords);
-    // Tab-separated text pasted into records (vorlan_view_import.cpp).
-    void PasteTextRecords(const std::string &text);
     LRESULT OnRecordUndo(int type, int field);
     LRESULT OnSaveSnapshot();
     int WriteSnapshot(std::string &dataFile, std::string &tmplFile, std::string &attrFile);

@@ -379,14 +379,6 @@ LRESULT CVorlanView::OnRecordsMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             canvas->EnsureSelectionVisible();
         return 0;
     }
-    case UM_GETPREVIEWTEXT: {
-        auto *out = platform::FromLParam<std::string>(lParam);
-        const int p = m_attrList.GetOrderIndex(int32_t(wParam));
-        if (!out || p < 0 || p < m_nImportFirstOrder || size_t(p) >= m_importSettings.m_values.size())
-            return 0;
-        *out = m_importSettings.m_values[size_t(p)];
-        return 1;
-    }
     case UM_GETFIELDVALUE:
         return OnGetFieldValue(wParam, lParam);
     case UM_GETRECORDVALUE:
