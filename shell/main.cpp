@@ -1,7 +1,9 @@
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
+#include "shell/dialogs/settings_dlg.h"
 #include "shell/panel/attr_view.h"
+#include "shell/panel/field_defaults_dlg.h"
 #include "shell/image_load_env.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
@@ -46,6 +48,8 @@ int main(int argc, char **argv) {
     CVorlanApp app;
     ScopedImageLoadEnvironment imageLoadEnv(&app);
     app.SetMainFrameFactory(createMainFrame);
+    // The settings dialog edits the field defaults with the panel's pages.
+    CEnvSettingsDlg::SetFieldDefaultsEditor(&CFieldDefaultsDlg::EditDefaults);
     InstallTestHooks(app);
     InstallShutdownRoads(app);
 

@@ -111,7 +111,11 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     UINT m_nItalicId = 0;
     QPointer<QWidget> m_pFindDlg, m_pReplaceDlg;
     int32_t m_nSavedMode = 0;
-    int32_t m_nSkewSavedMode = 0; // each modeless dialog keeps the mode it replaced
+    // Each modeless dialog keeps the mode it replaced, so closing one never
+    // brings back the mode another one saved.
+    int32_t m_nFindSavedMode = 0;
+    int32_t m_nReplaceSavedMode = 0;
+    int32_t m_nSkewSavedMode = 0;
     std::unique_ptr<CNewScanner> m_scanner;
     bool m_bScannerStarted = false;
     std::vector<std::pair<int, std::string>> m_queuedPages; // pages that came while a dialog was up

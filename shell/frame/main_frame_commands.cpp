@@ -337,19 +337,8 @@ void CMainFrame::OnSettings() {
     if (dlg.DoModal() == IDOK)
         platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
 }
-void CMainFrame::OnEditFind() {}
-void CMainFrame::OnEditReplace() {}
 void CMainFrame::OnFilePrintSetup() {}
 void CMainFrame::OnPrintScale() {}
-LRESULT CMainFrame::OnEndFind() {
-    return 0;
-}
-LRESULT CMainFrame::OnEndReplace() {
-    return 0;
-}
-LRESULT CMainFrame::OnFindHit() {
-    return 0;
-}
 LRESULT CMainFrame::OnEndPrintScale() {
     return 0;
 }
