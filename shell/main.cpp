@@ -10,6 +10,9 @@
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <string_view>
 
@@ -17,6 +20,10 @@ namespace {
 
 // The frame around the form view and the attribute panel; their first
 // updates run once the frame, its splitter and both panes stand.
+// The form view of the running frame (the classes carry no meta-object, so
+// the view is kept here rather than looked up by type).
+CVorlanView *g_pFormView = nullptr;
+
 QWidget *createMainFrame(CVorlanApp &app) {
     CVorlanView *view = nullptr;
     CvlAttrView *panel = nullptr;
@@ -34,6 +41,7 @@ QWidget *createMainFrame(CVorlanApp &app) {
         panel->OnInitialUpdate();
     if (view)
         view->OnInitialUpdate();
+    g_pFormView = view;
     return frame;
 }
 
@@ -44,6 +52,12 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));
     platform::InstallWidgetPresenters();
+    // The program speaks Japanese whatever the desktop's language: Qt's own
+    // texts (file dialogs, standard buttons) too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     CVorlanApp app;
     ScopedImageLoadEnvironment imageLoadEnv(&app);
@@ -62,8 +76,8 @@ int main(int argc, char **argv) {
     // `luminaris FORM` opens the form as the open command does; a failure
     // has shown its message and the program goes on with an empty form.
     if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
-        if (auto *view = app.GetMainWnd()->findChild<CVorlanView *>())
-            view->OpenDocument(argv[1]);
+        if (g_pFormView)
+            g_pFormView->OpenDocument(argv[1]);
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();
