@@ -41,7 +41,7 @@ constexpr unsigned kRecordBarId = 59404;
 
 // The canvas and the in-place field editor, found by object name.
 constexpr char kCanvasObjectName[] = "PictView";
-constexpr char kFieldEditorObjectName[] = "FieldRichEdit";
+constexpr char kFieldEditorObjectName[] = "9996"; // the in-place editor's control id
 
 // The status bar panes after the message pane.
 enum StatusPane { PaneDpi, PaneSize, PaneZoom, PaneRecord, PaneCount };
@@ -140,6 +140,7 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     void buildMenu(QWidget *into, std::span<const MenuNode> nodes);
     QToolBar *barOfToggle(UINT id) const;
     bool isBusy() const;
+    bool isCommandKey(const QKeyEvent *key) const;
     bool isFront() const;
     void toggleStatusBar();
 
