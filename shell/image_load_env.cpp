@@ -15,9 +15,6 @@
 #include <memory>
 #include <QCursor>
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
-
 ShellImageLoadEnvironment::ShellImageLoadEnvironment(CVorlanApp *app) : m_app(app) {}
 ShellImageLoadEnvironment::~ShellImageLoadEnvironment() = default;
 
@@ -45,13 +42,13 @@ int ShellImageLoadEnvironment::AskResolution() {
     const CVorlanApp *app = App();
     const int dpi = AskImageResolution(app ? app->GetMainWnd() : nullptr);
     if (waiting)
-        m_wait = std::make_unique<WaitCursor>();
+        m_wait = std::make_unique<platform::WaitCursor>();
     return dpi;
 }
 
 void ShellImageLoadEnvironment::BeginWait() {
     if (!m_wait)
-        m_wait = std::make_unique<WaitCursor>();
+        m_wait = std::make_unique<platform::WaitCursor>();
 }
 
 void ShellImageLoadEnvironment::EndWait() { m_wait.reset(); }

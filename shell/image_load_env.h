@@ -3,19 +3,11 @@
 // program folder, the load rotation of the environment settings, the
 // resolution question as a dialog and the wait cursor around the reads.
 #include "model/image_loading.h"
+#include "platform/wait_cursor.h"
 
 #include <memory>
 
 class CVorlanApp;
-
-// Shows the wait cursor while it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 class ShellImageLoadEnvironment : public ImageLoadEnvironment {
 public:
@@ -32,7 +24,7 @@ public:
 private:
     CVorlanApp *App() const;
     CVorlanApp *m_app;
-    std::unique_ptr<WaitCursor> m_wait;
+    std::unique_ptr<platform::WaitCursor> m_wait;
 };
 
 // Installs the environment for as long as the guard lives; the default one

@@ -6,6 +6,7 @@
 #include "shell/import/grid_list.h"
 #include "shell/import/start_field.h"
 #include "shell/import/start_field_dlg.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -34,11 +35,6 @@ QRadioButton *AddRadio(QButtonGroup *group, QWidget *parent, QLayout *layout, co
     layout->addWidget(radio);
     return radio;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -122,7 +118,7 @@ void CImportDelimiterPage::Store() const {
 }
 
 void CImportDelimiterPage::FillPreview() {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     m_list->Clear();
     CImportFile *file = m_settings.m_pFile.get();
     if (!file || !file->Rewind())

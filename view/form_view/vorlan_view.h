@@ -403,7 +403,6 @@ public:
 private:
     void RefreshSelection(bool switchMode);
     void SendAttrSelection();
-    void RefreshFontState();
     void SendToPane(UINT msg, LPARAM lParam);
     void ResetRecordsToOneEmpty();
     bool CanvasHasFocus() const;

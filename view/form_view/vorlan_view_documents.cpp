@@ -15,6 +15,7 @@
 #include "shell/vorlan_app.h"
 #include "view/form_view/form_file_set.h"
 #include "view/form_view/view_host.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -265,10 +266,7 @@ int CVorlanView::SaveDocument() {
         }
     }
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restoreCursor;
+    platform::WaitCursor wait;
 
     FormFileSet files;
     std::vector<uint8_t> bytes;
@@ -346,10 +344,7 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
     const std::string vlt = WithExtension(path, ".vlt");
     const std::string vlf = WithExtension(path, ".vlf");
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restoreCursor;
+    platform::WaitCursor wait;
 
     // Any failure leaves a clean empty form: never a new title over
     // half-loaded data, never old records under a new name.
@@ -539,10 +534,7 @@ void CVorlanView::OnFileOpenTemplate() {
 }
 
 void CVorlanView::RemapRecords(const std::vector<int32_t> &oldOrder) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restoreCursor;
+    platform::WaitCursor wait;
 
     std::vector<int32_t> outside;
     if (m_tmpl.pFields) {

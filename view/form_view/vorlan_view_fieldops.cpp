@@ -12,6 +12,7 @@
 #include "platform/sjis.h"
 #include "shell/vorlan_app.h"
 #include "view/commands/command_ids.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,12 +40,6 @@ void MarkModified() {
     if (CVorlanApp *app = AfxGetApp())
         app->m_bModified = TRUE;
 }
-
-// The wait cursor for the length of a command.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 std::vector<int32_t> Numbers(const std::vector<DWORD> &selection) {
     return std::vector<int32_t>(selection.begin(), selection.end());
@@ -97,41 +92,6 @@ void CVorlanView::SendAttrSelection() {
     SendToPane(UM_SETATTRSELECTION, platform::ToLParam(&records));
 }
 
-// The format bar shows what all selected fields share; what differs is
-// shown mixed.
-void CVorlanView::RefreshFontState() {
-    platform::MessageTarget *frame = FrameTarget();
-    if (!frame)
-        return;
-    std::string face;
-    int size = -1, bold = 0, italic = 0;
-    bool first = true;
-    for (DWORD n : m_dwaSelection) {
-        const FieldAttrRec *rec = m_attrList.FindField(int32_t(n));
-        if (!rec)
-            continue;
-        const std::string f = rec->lfFont.lfFaceName;
-        const int b = rec->lfFont.lfWeight == 700 ? 1 : 0, i = rec->lfFont.lfItalic ? 1 : 0;
-        if (first) {
-            face = f, size = rec->nFontSize, bold = b, italic = i;
-            first = false;
-            continue;
-        }
-        if (face != f)
-            face.clear();
-        if (size != rec->nFontSize)
-            size = 5;
-        if (bold != b)
-            bold = 2;
-        if (italic != i)
-            italic = 2;
-    }
-    platform::SendMessage(frame, UM_SHOWFONTNAME, 0, platform::ToLParam(face.c_str()));
-    platform::SendMessage(frame, UM_SHOWFONTSIZE, WPARAM(size));
-    platform::SendMessage(frame, UM_CHECKBOLD, WPARAM(bold));
-    platform::SendMessage(frame, UM_CHECKITALIC, WPARAM(italic));
-}
-
 void CVorlanView::ShowFieldName(int field) {
     std::string text;
     if (field >= 0) {
@@ -153,7 +113,7 @@ void CVorlanView::RefreshSelection(bool switchMode) {
     if (switchMode && m_nMode == MODE_FIELD_CREATE && m_nModeValue == 0)
         SetMode(MODE_FIELD_CREATE, 1);
     SendAttrSelection();
-    RefreshFontState();
+    SyncFontToolbar();
 }
 
 LRESULT CVorlanView::OnSelectField(int field) {
@@ -257,7 +217,7 @@ void CVorlanView::ResetRecordsToOneEmpty() {
 }
 
 int CVorlanView::RemoveSelectedFields(BOOL withRecords) {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     // Everything is checked before anything changes: a missing field or a
     // number given twice would otherwise stop the removal half-way, with the
     // values of the records left in the wrong fields.
@@ -349,7 +309,7 @@ void CVorlanView::OnEditClear() {
         m_undo.CopyFrom(kept);
     }
     MarkModified();
-    RefreshFontState();
+    SyncFontToolbar();
     m_wndPictFrame.Redraw();
     if (CPictView *canvas = m_wndPictFrame.Canvas())
         canvas->EnsureSelectionVisible();
@@ -417,7 +377,7 @@ void CVorlanView::OnEditPaste() {
     SendToPane(UM_SETATTRLIST, platform::ToLParam(&m_attrList));
     MarkModified();
     ShowFieldName(m_dwaSelection.size() == 1 ? int(m_dwaSelection.front()) : -1);
-    RefreshFontState();
+    SyncFontToolbar();
     if (m_attrList.GetCount() > 0 && !(m_nMode == MODE_FIELD_CREATE && m_nModeValue != 0)) {
         // Switching the mode empties the undo entry; the paste stays undoable.
         CUndoRecord kept;
@@ -437,7 +397,7 @@ LRESULT CVorlanView::OnAttrChanged() {
             m_bDefItalic = rec->lfFont.lfItalic;
             m_crDefColor = rec->crText;
         }
-    RefreshFontState();
+    SyncFontToolbar();
     m_wndPictFrame.Redraw();
     return 0;
 }
@@ -480,7 +440,7 @@ LRESULT CVorlanView::OnResetAttrGroup(int group) {
     SendAttrSelection();
     MarkModified();
     m_wndPictFrame.Redraw();
-    RefreshFontState();
+    SyncFontToolbar();
     return 0;
 }
 
@@ -557,7 +517,7 @@ LRESULT CVorlanView::OnNudgeSelection(int key) {
 void CVorlanView::OnFieldAutoCreate() {
     if (!m_wndPictFrame.HasImage())
         return;
-    WaitCursor wait;
+    platform::WaitCursor wait;
     m_undo.Reset();
     if (m_wndPictFrame.IsBandShown()) {
         const RECT band = *m_wndPictFrame.GetBand();

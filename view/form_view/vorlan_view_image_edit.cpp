@@ -21,6 +21,7 @@
 #include "shell/vorlan_app.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/view_host.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -31,15 +32,6 @@ void Show(const char *text) {
     if (text)
         platform::AfxMessageBox(QString::fromUtf8(text));
 }
-
-// The wait cursor while a correction runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 TurnKind KindOf(UINT id) {
     switch (id) {
@@ -97,7 +89,7 @@ int CVorlanView::OnRotateImage(UINT id, double angle) {
 
     CorrectionResult result;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = TurnWorkFile(m_strImageFile, CorrectionFolder(), KindOf(id), angle, g_wImageDpi);
     }
     if (!result.ok) {
@@ -133,7 +125,7 @@ int CVorlanView::OnAutoDeskew() {
 
     CorrectionResult result;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = AutoDeskew(WorkImage{m_hImageHeader, m_hImageBits}, CorrectionFolder(), g_wImageDpi);
     }
     if (!result.ok) {
@@ -195,7 +187,7 @@ void CVorlanView::OnEraseImage() {
 
     CorrectionResult result;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = EraseBand(m_strImageFile, CorrectionFolder(), band, g_wImageDpi);
     }
     if (!result.ok) {
@@ -214,7 +206,7 @@ void CVorlanView::OnDenoiseImage() {
         return;
     CorrectionResult result;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = RemoveNoise(m_strImageFile, CorrectionFolder(), g_wImageDpi);
     }
     if (!result.ok) {

@@ -12,6 +12,7 @@
 #include "shell/import/import_preview_dlg.h"
 #include "shell/import/import_wizard.h"
 #include "shell/vorlan_app.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,14 +36,6 @@ const QString kMsgPaste = QStringLiteral("データの貼り付けができま�
 const QString kMsgNoStart = QStringLiteral("取り込み開始フィールドが見つかりません");
 
 void Show(const QString &text) { platform::AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
-
-class ImportWaitCursor {
-public:
-    ImportWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~ImportWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ImportWaitCursor(const ImportWaitCursor &) = delete;
-    ImportWaitCursor &operator=(const ImportWaitCursor &) = delete;
-};
 
 // Input-order positions of a field list.
 class InputOrder {
@@ -119,7 +112,7 @@ int CVorlanView::ImportStartPosition() const {
 // ---------------------------------------------------------------- preview
 
 void CVorlanView::StartImportPreview() {
-    ImportWaitCursor wait;
+    platform::WaitCursor wait;
     const int start = ImportStartPosition();
     if (start < 0) {
         // Nothing to preview or write: the chosen field is gone.
@@ -202,7 +195,7 @@ bool CVorlanView::TakeImportSnapshot() {
 // ---------------------------------------------------------------- import
 
 int CVorlanView::RunImport() {
-    ImportWaitCursor wait;
+    platform::WaitCursor wait;
     CImportSettings &s = m_importSettings;
     std::string value;
     int t = CImportFile::FIELD_DELIMITER;

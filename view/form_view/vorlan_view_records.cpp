@@ -15,6 +15,7 @@
 #include "view/commands/command_ids.h"
 #include "view/form_view/search_records.h"
 #include "view/record_value_request.h"
+#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -49,14 +50,6 @@ double ReadDecimal(std::string_view text) {
     ParseDouble(text.substr(i), value);
     return negative ? -value : value;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -100,7 +93,7 @@ void CVorlanView::OnRecordNew() {
 }
 
 void CVorlanView::OnRecordDuplicate() {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     if (m_nRecordCount >= kMaxRecords) {
         Say("作成できるレコードは300件までです");
         return;

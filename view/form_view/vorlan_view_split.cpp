@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "shell/vorlan_app.h"
 #include "view/dialogs/guide_line_dlg.h"
+#include "platform/wait_cursor.h"
 
 #include <QGuiApplication>
 
@@ -93,7 +94,7 @@ int CVorlanView::SplitFieldAlong(const std::vector<LONG> &vDividers, const std::
     if (cols * rows == 1)
         return 0;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::WaitCursor wait;
     m_undo.SetFieldsAction(UNDO_SNAPSHOT, std::vector<int32_t>(m_dwaSelection.begin(), m_dwaSelection.end()));
     CVorlanApp *app = AfxGetApp();
     if (app)
@@ -161,7 +162,6 @@ int CVorlanView::SplitFieldAlong(const std::vector<LONG> &vDividers, const std::
     m_wndPictFrame.Redraw();
     if (app)
         app->m_bModified = TRUE;
-    QGuiApplication::restoreOverrideCursor();
     return 1;
 }
 

@@ -142,7 +142,7 @@ void CVorlanView::OnEditUndo() {
     const int fieldsBefore = m_attrList.GetCount();
     const LRESULT restored = m_undo.Replay();
     if (type == UNDO_SNAPSHOT) {
-        RefreshFontState();
+        SyncFontToolbar();
         if (restored == 0) {
             // A damaged snapshot left the form as it was: nothing to redo
             // either, and the damaged files go.
@@ -184,7 +184,7 @@ LRESULT CVorlanView::OnUndoText() {
     else
         m_records.DeleteCell(record, field);
     SetSelection(std::vector<DWORD>(fields.begin(), fields.end()));
-    RefreshFontState();
+    SyncFontToolbar();
     m_wndPictFrame.Redraw();
     return 1;
 }
@@ -197,7 +197,7 @@ LRESULT CVorlanView::OnUndoRects() {
             if (CField *f = FindFieldByNumber(fields[i], m_tmpl))
                 f->rcField = rects[i];
     SetSelection(std::vector<DWORD>(fields.begin(), fields.end()));
-    RefreshFontState();
+    SyncFontToolbar();
     m_wndPictFrame.Redraw();
     return 1;
 }
