@@ -11,6 +11,7 @@
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"
+#include "support/blank_form_image.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -62,20 +63,7 @@ protected:
 
     void ShowImage(int width = 800, int height = 600, int dpi = 300) {
         const std::string path = dir.file("form.tif");
-        CPictInfo pi;
-        InitCPictInfo(&pi);
-        std::vector<uint8_t> bits(size_t(PictBytesPerRow(width, 1)) * size_t(height), 0);
-        std::string name = path;
-        pi.pszFileName = name.data();
-        pi.pBits = bits.data();
-        pi.nWidth = width;
-        pi.nHeight = height;
-        pi.nBitCount = 1;
-        pi.nBytesPerRow = PictBytesPerRow(width, 1);
-        pi.nDpi = int16_t(dpi);
-        pi.nFormat = PICT_FMT_TIFF;
-        pi.nCompression = PICT_COMP_G4;
-        ASSERT_EQ(SaveImageFileProc(&pi), 1);
+        testsupport::WriteBlankFormImage(path, width, height, dpi);
         g_wImageDpi = WORD(dpi);
         ASSERT_EQ(view->LoadDisplayImage(path, 1), 1);
         canvas()->SetZoomLevel(CPictView::kZoomLevels - 1); // one to one

@@ -14,6 +14,7 @@
 #include "view/commands/command_ids.h"
 #include "view/form_view/vorlan_view.h"
 #include "view/record_printer.h"
+#include "support/blank_form_image.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -50,22 +51,8 @@ struct EditorRecorder : platform::MessageTarget {
     }
 };
 
-// A white 1-bit TIFF (G4) written with the image library's own writer.
 void WriteTestImage(const std::string &path, int width, int height, int dpi) {
-    CPictInfo pi;
-    InitCPictInfo(&pi);
-    std::vector<uint8_t> bits(size_t(PictBytesPerRow(width, 1)) * size_t(height), 0);
-    std::string name = path;
-    pi.pszFileName = name.data();
-    pi.pBits = bits.data();
-    pi.nWidth = width;
-    pi.nHeight = height;
-    pi.nBitCount = 1;
-    pi.nBytesPerRow = PictBytesPerRow(width, 1);
-    pi.nDpi = int16_t(dpi);
-    pi.nFormat = PICT_FMT_TIFF;
-    pi.nCompression = PICT_COMP_G4;
-    ASSERT_EQ(SaveImageFileProc(&pi), 1);
+    testsupport::WriteBlankFormImage(path, width, height, dpi);
 }
 
 class FormViewTest : public ::testing::Test {
