@@ -1,6 +1,7 @@
 // The canvas on a synthetic A4 form at 600 dpi (4960 x 7016, bi-level):
 // a zoom change (reduced picture made and the first paint of a 1920 x 1080
-// canvas) and a scroll step's repaint at each level. Offscreen, one core.
+// canvas) and a scroll step's repaint at each level, on the bi-level display
+// and on the grey display made of it. Offscreen, one core.
 #include "model/work_image.h"
 #include "support/synthetic_form.h"
 #include "support/test_view_stub.h"
@@ -62,14 +63,36 @@ Page &ThePage() {
     return page;
 }
 
+// The same page as the grey display the form view makes of a bi-level image
+// when the settings ask for grey.
+struct GreyPage {
+    CPictInfo pi{};
+    TestViewStub view;
+    GreyPage() {
+        InitCPictInfo(&pi);
+        Page &bilevel = ThePage();
+        if (MakeGrayScaleDataFromBinData(&bilevel.pi, &pi) != 1)
+            std::abort();
+        view.SetImage(&pi);
+        view.paperSize[0] = bilevel.view.paperSize[0];
+        view.paperSize[1] = bilevel.view.paperSize[1];
+    }
+    ~GreyPage() { ClearCPictInfo(&pi); }
+};
+
+GreyPage &TheGreyPage() {
+    static GreyPage page;
+    return page;
+}
+
 struct Canvas {
-    CPictView canvas{nullptr, &ThePage().view};
-    QImage target{1920, 1080, QImage::Format_RGB32};
-    Canvas() {
+    explicit Canvas(TestViewStub &view = ThePage().view) : canvas(nullptr, &view) {
         canvas.resize(1920, 1080);
         canvas.SetScreenDpiForTest(96);
         canvas.OpenImage("page.bmp", 0);
     }
+    CPictView canvas;
+    QImage target{1920, 1080, QImage::Format_RGB32};
     void Paint() {
         QPainter p(&target);
         canvas.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -77,8 +100,8 @@ struct Canvas {
 };
 
 // Levels 0..5 are reductions; -1 is the fit to a 1920 x 1080 window.
-void BM_ZoomChange(benchmark::State &state) {
-    Canvas c;
+void ZoomChange(benchmark::State &state, TestViewStub &view) {
+    Canvas c(view);
     const int level = int(state.range(0));
     for (auto _ : state) {
         c.canvas.ZoomImages().Clear();
@@ -90,10 +113,15 @@ void BM_ZoomChange(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
 }
+void BM_ZoomChange(benchmark::State &state) { ZoomChange(state, ThePage().view); }
 BENCHMARK(BM_ZoomChange)->DenseRange(0, 6)->Arg(-1)->Unit(benchmark::kMillisecond);
 
+// The same on the grey display.
+void BM_ZoomChangeGrey(benchmark::State &state) { ZoomChange(state, TheGreyPage().view); }
+BENCHMARK(BM_ZoomChangeGrey)->DenseRange(0, 6)->Arg(-1)->Unit(benchmark::kMillisecond);
+
 // The general reducer alone (divisor range(0)), for comparison: the canvas
-// takes it only for displays that are not black-on-white bi-level.
+// takes it only for displays that hold more than black and white.
 void BM_Reduce(benchmark::State &state) {
     Page &page = ThePage();
     const double scale = 1.0 / double(state.range(0));

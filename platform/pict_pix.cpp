@@ -2,9 +2,15 @@
 
 #include <leptonica/allheaders.h>
 
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,12 +31,21 @@ uint64_t Transpose8(uint64_t x) {
     return x;
 }
 
-uint8_t ReverseBits(uint8_t b) {
+constexpr uint8_t ReverseBits(uint8_t b) {
     b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
     b = uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
     return b;
 }
+
+#if defined(__SSE2__)
+constexpr auto kReversed = [] {
+    std::array<uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[size_t(b)] = ReverseBits(uint8_t(b));
+    return t;
+}();
+#endif
 
 } // namespace
 
@@ -65,6 +80,78 @@ Pix *PixFromPict(const CPictInfo *pi) {
     }
     pixEndianByteSwap(pix); // byte stream order -> Leptonica's word order
     pixSetPadBits(pix, 0);
+    return pix;
+}
+
+Pix *BilevelPixFromGrey(const CPictInfo *pi) {
+    if (!pi || !pi->pBits || pi->nBitCount != 8 || pi->nWidth <= 0 || pi->nHeight <= 0 ||
+        pi->nBytesPerRow < pi->nWidth)
+        return nullptr;
+    PIX *pix = pixCreateNoInit(pi->nWidth, pi->nHeight, 1);
+    if (!pix)
+        return nullptr;
+    pixSetResolution(pix, pi->nDpi, pi->nDpi);
+    auto *data = reinterpret_cast<uint8_t *>(pixGetData(pix));
+    const size_t wplBytes = size_t(pixGetWpl(pix)) * 4;
+    const int32_t w = pi->nWidth;
+    const int32_t whole = w / 8;
+    constexpr uint64_t kTop = 0x8080808080808080ull;
+    for (int32_t y = 0; y < pi->nHeight; ++y) {
+        const uint8_t *src = RowTopDown(pi, y);
+        uint8_t *dst = data + size_t(y) * wplBytes;
+        // Eight grey bytes at a time: each must be its own top bit spread
+        // over the byte (0x00 or 0xFF); the top bits, gathered with the
+        // first pixel highest, are the packed byte.
+        uint64_t bad = 0;
+        int32_t k = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time: the sign mask is the top bits, pixel 0 lowest.
+        __m128i badv = _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 4 <= whole; k += 4) {
+            const auto *p = reinterpret_cast<const __m128i *>(src + size_t(k) * 8);
+            const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+            badv = _mm_or_si128(badv, _mm_xor_si128(a, _mm_cmplt_epi8(a, zero)));
+            badv = _mm_or_si128(badv, _mm_xor_si128(b, _mm_cmplt_epi8(b, zero)));
+            const unsigned m = unsigned(_mm_movemask_epi8(a)) | unsigned(_mm_movemask_epi8(b)) << 16;
+            dst[k] = kReversed[m & 0xFF];
+            dst[k + 1] = kReversed[(m >> 8) & 0xFF];
+            dst[k + 2] = kReversed[(m >> 16) & 0xFF];
+            dst[k + 3] = kReversed[m >> 24];
+        }
+        bad |= uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(badv, _mm_setzero_si128())) != 0xFFFF);
+#endif
+        for (; k < whole; ++k) {
+            uint64_t v;
+            std::memcpy(&v, src + size_t(k) * 8, 8);
+            const uint64_t top = v & kTop;
+            bad |= v ^ ((top >> 7) * 0xFF);
+            if constexpr (std::endian::native == std::endian::little) {
+                // Bit 8i (pixel i) moves to bit 63 - i; no two products meet.
+                dst[k] = uint8_t(((top >> 7) * 0x8040201008040201ull) >> 56);
+            } else {
+                uint8_t b = 0;
+                for (int i = 0; i < 8; ++i)
+                    b = uint8_t(b | ((src[size_t(k) * 8 + size_t(i)] >> 7) << (7 - i)));
+                dst[k] = b;
+            }
+        }
+        uint8_t last = 0;
+        for (int32_t x = whole * 8; x < w; ++x) {
+            const uint8_t g = src[x];
+            bad |= uint64_t(g != 0 && g != 255);
+            last = uint8_t(last | ((g >> 7) << (7 - (x & 7))));
+        }
+        const size_t used = size_t(whole) + (w % 8 ? 1 : 0);
+        if (w % 8)
+            dst[whole] = last;
+        std::memset(dst + used, 0, wplBytes - used);
+        if (bad) {
+            pixDestroy(&pix);
+            return nullptr;
+        }
+    }
+    pixEndianByteSwap(pix); // byte stream order -> Leptonica's word order
     return pix;
 }
 

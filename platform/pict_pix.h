@@ -9,6 +9,10 @@ struct Pix;
 // A PIX of the descriptor's image; grey is turned to Leptonica's polarity.
 // Null when out of memory.
 Pix *PixFromPict(const CPictInfo *pi);
+// A 1-bit PIX (ink 1) of an 8-bit ink-density image (0 paper, 255 ink)
+// that holds nothing but those two values, as a grey copy of a bi-level
+// image does. Null for any other image, on the first pixel of another value.
+Pix *BilevelPixFromGrey(const CPictInfo *pi);
 // Fills the descriptor's rows, geometry and bit count from a 1- or 8-bit PIX
 // (other depths are refused); the descriptor's old rows are not released.
 int16_t PictFromPix(Pix *pix, CPictInfo *pi);

@@ -1,6 +1,7 @@
 #include "view/canvas/zoom_image.h"
 
 #include "platform/byte_io.h"
+#include "platform/pict_pix.h"
 
 #include <leptonica/allheaders.h>
 
@@ -83,11 +84,20 @@ QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours) {
     for (int y = 0; y < h; ++y) {
         const uint8_t *src = pi.pBits + size_t(h - 1 - y) * size_t(pi.nBytesPerRow);
         uint8_t *dst = img.scanLine(y);
-        if (density)
-            for (int x = 0; x < w; ++x)
-                dst[x] = uint8_t(255 - src[x]);
-        else
+        if (!density) {
             std::memcpy(dst, src, size_t(w));
+            continue;
+        }
+        // 255 - v is ~v for a byte: eight at a time.
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            uint64_t v;
+            std::memcpy(&v, src + x, 8);
+            v = ~v;
+            std::memcpy(dst + x, &v, 8);
+        }
+        for (; x < w; ++x)
+            dst[x] = uint8_t(255 - src[x]);
     }
     return img;
 }
@@ -112,7 +122,8 @@ Pix *ToGray(Pix *pix, int factor) {
     }
 }
 
-QImage ReduceBilevel(const CPictInfo &src, double scale) {
+// A 1-bit PIX of black-on-white rows.
+PixPtr BilevelPix(const CPictInfo &src) {
     const int w = src.nWidth, h = src.nHeight;
     PixPtr pix(pixCreateNoInit(w, h, 1));
     if (!pix)
@@ -126,6 +137,11 @@ QImage ReduceBilevel(const CPictInfo &src, double scale) {
         std::memset(row + n, 0, size_t(wpl) * 4 - n);
     }
     pixEndianByteSwap(pix.get()); // bytes in file order -> Leptonica's words
+    return pix;
+}
+
+// The grey picture of a 1-bit PIX (ink 1) at scale (< 1).
+QImage ReduceBilevel(Pix *pix, double scale) {
     // The largest whole factor not beyond the scale, then the rest in grey.
     static constexpr int kFactors[] = {16, 8, 6, 4, 3, 2};
     int factor = 0;
@@ -138,9 +154,9 @@ QImage ReduceBilevel(const CPictInfo &src, double scale) {
         return {};
     PixPtr grey;
     if (scale == 1.0 / 12)
-        grey.reset(pixScaleAreaMap2(PixPtr(ToGray(pix.get(), 6)).get()));
+        grey.reset(pixScaleAreaMap2(PixPtr(ToGray(pix, 6)).get()));
     else
-        grey.reset(ToGray(pix.get(), factor));
+        grey.reset(ToGray(pix, factor));
     if (!grey)
         return {};
     const double rest = scale * factor;
@@ -165,13 +181,44 @@ QImage ReduceBilevel(const CPictInfo &src, double scale) {
     return img;
 }
 
+// The full-size picture of a grey display holding only paper and ink, as
+// the black-and-white image it is: an eighth of the memory of the grey copy
+// and painted as fast as a bi-level display. Null for any other display.
+QImage TwoLevelPicture(const CPictInfo &src, const QList<QRgb> &colours) {
+    if (src.nBitCount != 8 || !IsInkDensity(colours))
+        return {};
+    const PixPtr pix(BilevelPixFromGrey(&src));
+    if (!pix)
+        return {};
+    pixEndianByteSwap(pix.get()); // Leptonica's words -> bytes in pixel order
+    const int w = pixGetWidth(pix.get()), h = pixGetHeight(pix.get()), wpl = pixGetWpl(pix.get());
+    QImage img(w, h, QImage::Format_Mono);
+    if (img.isNull())
+        return {};
+    img.setColorTable(OwnColours(1));
+    const uint32_t *data = pixGetData(pix.get());
+    const size_t n = std::min<size_t>(size_t(img.bytesPerLine()), size_t(wpl) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(img.scanLine(y), data + size_t(y) * size_t(wpl), n);
+    return img;
+}
+
 } // namespace
 
 QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale) {
     if (!HasRows(src) || !(scale > 0) || scale >= 1)
         return {};
-    if (src.nBitCount == 1 && colours == OwnColours(1))
-        return ReduceBilevel(src, scale);
+    if (src.nBitCount == 1 && colours == OwnColours(1)) {
+        const PixPtr pix = BilevelPix(src);
+        return pix ? ReduceBilevel(pix.get(), scale) : QImage();
+    }
+    // A grey display made from a bi-level image holds only paper and ink:
+    // it is reduced as the bi-level image it came from, which is many times
+    // faster than area-mapping the grey rows and gives the same grey levels.
+    if (src.nBitCount == 8 && IsInkDensity(colours))
+        if (const PixPtr pix(BilevelPixFromGrey(&src)); pix)
+            if (QImage img = ReduceBilevel(pix.get(), scale); !img.isNull())
+                return img;
     CPictInfo shrunk;
     InitCPictInfo(&shrunk);
     CPictInfo in = src; // the reducer takes a non-const descriptor; it only reads
@@ -193,7 +240,9 @@ const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colour
         return m_null;
     QImage img;
     if (scale >= 1.0) {
-        img = PictToImage(src, colours);
+        img = TwoLevelPicture(src, colours);
+        if (img.isNull())
+            img = PictToImage(src, colours);
     } else {
         img = m_reduce(src, colours, scale);
         if (img.isNull()) {

@@ -21,8 +21,9 @@ QList<QRgb> DisplayColours(const CPictInfo &pi, const void *dibHeader);
 QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours);
 
 // The picture of src reduced to scale (< 1); null when it cannot be made.
-// A black-on-white bi-level image goes straight through the grey reducers
-// of whole factors; anything else through MakeShrinkImageFromPict.
+// A black-on-white bi-level image, and a grey one holding only paper and
+// ink (the grey display of a bi-level image), go through the bi-level grey
+// reducers of whole factors; anything else through MakeShrinkImageFromPict.
 QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale);
 
 class ZoomImageCache {
