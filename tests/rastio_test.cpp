@@ -656,3 +656,30 @@ TEST(RastioTiff, GreyAndBilevelLayoutsAreReadRowByRow) {
         EXPECT_TRUE(imagetest::SamePixels(q.toForm(), form));
     }
 }
+
+// The grey copy of a bi-level image packs back to the very same bits, at
+// widths around the word and byte edges; one pixel of any other grey value
+// refuses the whole image, as a real grey scan must keep its levels.
+TEST(Rastio, GreyCopyOfABilevelImagePacksBackToItsBits) {
+    for (int width : {1, 7, 8, 9, 31, 32, 33, 77}) {
+        SCOPED_TRACE(width);
+        const Form f = Random(width, 11, width);
+        Pict p(f);
+        Pict g;
+        ASSERT_EQ(MakeGrayScaleDataFromBinData(&p.pi, &g.pi), 1);
+        PIX *pix = BilevelPixFromGrey(&g.pi);
+        ASSERT_NE(pix, nullptr);
+        EXPECT_EQ(pixGetDepth(pix), 1);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < width; ++x) {
+                l_uint32 v = 0;
+                pixGetPixel(pix, x, y, &v);
+                ASSERT_EQ(int(v), f.pixel(x, y) ? 1 : 0) << x << "," << y;
+            }
+        pixDestroy(&pix);
+        g.pi.pBits[size_t(5) * size_t(g.pi.nBytesPerRow) + size_t(width - 1)] = 128;
+        EXPECT_EQ(BilevelPixFromGrey(&g.pi), nullptr);
+    }
+    Pict p(CornerMarked(20, 5));
+    EXPECT_EQ(BilevelPixFromGrey(&p.pi), nullptr); // not a grey image
+}
