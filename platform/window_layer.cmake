@@ -2,3 +2,6 @@
 target_sources(platform_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/popup_menu.h ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/termination.h ${CMAKE_CURRENT_LIST_DIR}/termination.cpp)
+# Modal dialogs of the program's own through one presenter.
+target_sources(platform_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.h ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp)

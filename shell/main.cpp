@@ -1,6 +1,7 @@
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
+#include "shell/print_cli.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
@@ -28,6 +29,9 @@ int main(int argc, char **argv) {
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));
+    // /p and /pt print and end here, with no window and no box.
+    if (const std::optional<int> printed = RunCommandLinePrint(QApplication::arguments()))
+        return *printed;
     platform::InstallWidgetPresenters();
 
     CVorlanApp app;

@@ -28,15 +28,20 @@
 #include "view/commands/command_state.h"
 #include "view/form_view/import_settings.h"
 #include "view/form_view/view_modes.h"
+#include "view/printer_setup.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 #include <string>
 #include <vector>
 
 class IAttrPaneHost;
 class IViewFrame;
+class QPrinter;
+struct PrintPass;
 
 class CVorlanView : public QWidget, public platform::MessageTarget, public ICommandView {
 public:
@@ -173,6 +178,20 @@ public:
     LRESULT OnGetPaperSize(LPARAM size);
     LRESULT OnGetPaperOffset(LPARAM offset);
     LRESULT OnSetPaperOffset(WPARAM markModified, LPARAM offset);
+
+    // ---- print path (vorlan_view_print.cpp): the view's own printer copy,
+    // replaced and read as values, and the job's steps.
+    void SetPrinter(const PrinterSetup &setup);
+    PrinterSetup CopyPrinter() const;
+    LRESULT OnPrinterChanged(LPARAM setup);
+    // A print on the view's printer with the stored choices (or the test
+    // print while the correction dialog is open); a PrintJobOutcome.
+    int RunPrintJob();
+    bool OnPreparePrinting(PrintPass &pass);
+    void OnBeginPrinting(PrintPass &pass);
+    int PrintPages(QPrinter &printer, const PrintPass &pass);
+    void OnEndPrinting(const PrintPass &pass);
+    std::optional<PrinterSetup> m_printer; // none until the first print or set-up
 
     // ---- opening a form image (vorlan_view_image_open.cpp)
     void OnFileOpenImage();
