@@ -111,6 +111,9 @@ LRESULT CVorlanView::OnPrinterChanged(LPARAM setup) {
 }
 
 void CVorlanView::ReadPrinterMetrics() {
+    // The first reading (the view's first update) also takes the view's copy.
+    if (!m_printer)
+        m_printer = AppPrinter();
     // Without a printer that can be opened the metrics stay as they are.
     const PrinterSetup setup = AppPrinter();
     if (!PrinterSetupUsable(setup))
@@ -135,6 +138,8 @@ void CVorlanView::OnFilePrint() {
     if (g_bPrinting)
         return;
     CVorlanApp *app = AfxGetApp();
+    if (!m_printer)
+        m_printer = AppPrinter();
     const int keptRange = m_nPrintRange, keptFrom = m_nPrintFrom, keptTo = m_nPrintTo, keptCopies = m_nPrintCopies;
     const int keptTextOnly = app ? app->m_env.bPrintTextOnly : 0;
     for (;;) {
@@ -189,7 +194,7 @@ void CVorlanView::OnFilePrintPreview() {
     pass.preview = true;
     if (OnPreparePrinting(pass)) {
         QPrinter printer(QPrinter::HighResolution);
-        ApplyPrinterSetup(CopyPrinter(), printer);
+        ApplyPrinterSetup(AppPrinter(), printer);
         QPrintPreviewDialog dlg(&printer, this);
         OnBeginPrinting(pass);
         QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
@@ -209,8 +214,10 @@ int CVorlanView::RunPrintJob() {
         OnEndPrinting(pass);
         return PRINT_NOT_STARTED;
     }
+    // The job prints on the application's printer: the view's copy is what
+    // a cancelled print dialog puts back.
     QPrinter printer(QPrinter::HighResolution);
-    const PrinterSetup setup = CopyPrinter();
+    const PrinterSetup setup = AppPrinter();
     ApplyPrinterSetup(setup, printer);
     if (!PrinterSetupUsable(setup) || !printer.isValid()) {
         platform::AfxMessageBox(Utf8(kMsgNoPrinter), MB_OK | MB_ICONEXCLAMATION);
