@@ -36,7 +36,7 @@ bool WriteSavedForm(const std::string &base, const SavedFormSpec &spec) {
         field->rcField = spec.rect ? spec.rect(f) : RECT{200, 200 + f * 150, 1200, 300 + f * 150};
         field->attr.nFieldNo = int16_t(++tmpl.nFieldCount);
         field->attr.nKind = 2;
-        list.AddField(field, platform::Sjis("ＭＳ ゴシック"), 0, 400, 0, 12, 0, 0, 0, 0);
+        list.AddField(field, platform::Sjis("ＭＳ ゴシック"), 0, 400, 0, spec.fontSize, 0, 0, 0, 0);
     }
     bool ok = WriteTmplFile(tmpl, base + ".vlt") == 1 && list.WriteFile(base + ".vlf") == 1;
     free_template(&tmpl);

@@ -24,6 +24,9 @@ struct PrintPass {
     int copies = 1;
     PrintSettings settings;
     POINT offset{};     // whole-paper correction of the job, 0.1 mm
+    // A preview paints its pages again on every refresh: the job is set up
+    // (and its image converted and reduced) on the first pass only.
+    mutable bool previewSetUp = false;
 };
 
 extern const char *const kMsgNoRecordsToPrint;

@@ -319,7 +319,12 @@ int CVorlanView::PrintPages(QPrinter &printer, const PrintPass &pass) {
     bool ok = true, cancelled = false;
     {
         CPrintDC dc(painter, caps);
-        SetupPrintMetrics(dc, pass.offset.x, pass.offset.y, pass.settings);
+        if (pass.preview && pass.previewSetUp) {
+            dc.SetMapModeTwips();
+        } else {
+            SetupPrintMetrics(dc, pass.offset.x, pass.offset.y, pass.settings);
+            pass.previewSetUp = pass.preview;
+        }
         int done = 0;
         for (int loop = 0; loop < loops && ok && !cancelled; ++loop) {
             for (int page = pass.from; page <= pass.to; ++page) {
@@ -344,8 +349,10 @@ int CVorlanView::PrintPages(QPrinter &printer, const PrintPass &pass) {
                 }
             }
         }
-        // What the pages held back is shown now, before the job's verdict.
-        FreePrintImages();
+        // What the pages held back is shown now, before the job's verdict
+        // (for a preview when it closes).
+        if (!pass.preview)
+            FreePrintImages();
     }
     if (cancelled && printer.outputFormat() == QPrinter::NativeFormat)
         printer.abort();
