@@ -234,7 +234,7 @@ void PreviewPage(benchmark::State &state) {
 BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(PreviewCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BarePdfWriterLoop)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CommandLinePrintProcess)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(CommandLinePrintProcess)->Arg(1)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BarePdfWriterLoop)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5)->Name("BarePdfWriterLoop_again");
 
 int main(int argc, char **argv) {
