@@ -1,15 +1,21 @@
 // Speed of the image corrections on a busy 600 dpi A4 page turned by 2
 // degrees; Leptonica's own pixFindSkew on the same page is the yardstick of
 // the skew search.
+#include "model/image_correction/clear_image_rect.h"
 #include "model/image_correction/image_corrections.h"
 #include "model/image_correction/skew_detection.h"
+#include "model/image_correction/work_file_change.h"
 #include "platform/rastio.h"
 #include "platform/temp_files.h"
+#include "shell/vorlan_app.h"
 #include "support/synthetic_form.h"
+#include "view/form_view/vorlan_view.h"
 
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -147,6 +153,58 @@ void BM_DenoiseWorkFile(benchmark::State &state) {
 }
 BENCHMARK(BM_DenoiseWorkFile)->Unit(benchmark::kMillisecond);
 
+// Whitening a band of the page in memory, without the work files around it.
+void BM_ClearImageRect(benchmark::State &state) {
+    Page &p = ThePage();
+    CPictInfo pi;
+    InitCPictInfo(&pi);
+    p.AllocatePictRowsForBench(pi);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ClearImageRect(&pi, RECT{100, 100, 4000, 6000}));
+    ClearCPictInfo(&pi);
+}
+BENCHMARK(BM_ClearImageRect)->Unit(benchmark::kMillisecond);
+
+// The form view's whole automatic deskew command on the crooked page:
+// detection, turn, new work file, changeover, cell analysis and display.
+void BM_AutoDeskewViewCommand(benchmark::State &state) {
+    Page &p = ThePage();
+    CVorlanApp app;
+    CVorlanView view;
+    view.resize(800, 600);
+    view.OnInitialUpdate();
+    g_wImageDpi = 600;
+    const std::string current = p.dir_() + "/TempView.tmp";
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::string *f : {&view.m_strImageFile, &view.m_strPrevImageFile})
+            if (!f->empty())
+                platform::RemoveFile(*f), f->clear();
+        QFile::copy(QString::fromStdString(p.file), QString::fromStdString(current));
+        WorkImage image;
+        LoadWorkFile(current, image);
+        FreeGlobal(&view.m_hImageHeader);
+        FreeGlobal(&view.m_hImageBits);
+        view.m_hImageHeader = image.hHeader;
+        view.m_hImageBits = image.hBits;
+        view.m_strImageFile = current;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(view.OnAutoDeskew());
+    }
+}
+BENCHMARK(BM_AutoDeskewViewCommand)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// The view command needs an application object; no window is ever shown.
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

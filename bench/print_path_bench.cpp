@@ -182,7 +182,7 @@ void PreviewCommand(benchmark::State &state) {
     }
     state.counters["prepare_ms"] = prepare;
     double first = 0, show = 0;
-    platform::SetDialogPresenter([&](QDialog &dlg) {
+    platform::SetModalDialogPresenter([&](QDialog &dlg) {
         auto *widget = dlg.findChild<QPrintPreviewWidget *>();
         widget->resize(800, 1000);
         widget->fitInView();
@@ -197,7 +197,7 @@ void PreviewCommand(benchmark::State &state) {
     });
     for (auto _ : state)
         form.view.OnFilePrintPreview();
-    platform::SetDialogPresenter({});
+    platform::SetModalDialogPresenter({});
     state.counters["first_page_ms"] = first / double(state.iterations());
     state.counters["show_ms"] = show / double(state.iterations());
 }
@@ -205,7 +205,7 @@ void PreviewCommand(benchmark::State &state) {
 // One preview page again in an open preview: the page drawn and shown.
 void PreviewPage(benchmark::State &state) {
     PreviewForm form;
-    platform::SetDialogPresenter([&state](QDialog &dlg) {
+    platform::SetModalDialogPresenter([&state](QDialog &dlg) {
         auto *widget = dlg.findChild<QPrintPreviewWidget *>();
         widget->resize(800, 1000);
         widget->fitInView();
@@ -226,7 +226,7 @@ void PreviewPage(benchmark::State &state) {
         return int(QDialog::Rejected);
     });
     form.view.OnFilePrintPreview();
-    platform::SetDialogPresenter({});
+    platform::SetModalDialogPresenter({});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/analysis_geometry.h"
 #include "model/outline_ring.h"
+#include "model/separator_scan.h"
 #include "platform/borders.h"
 #include "platform/message_box.h"
 
@@ -51,7 +52,7 @@ bool GapHoldsBrokenLine(HGLOBAL hBits, int bytesPerRow, int height, int dpi, REC
     if (gap.top > gap.bottom)
         std::swap(gap.top, gap.bottom);
     OutLine *pieces = nullptr;
-    const int n = Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &gap, &pieces, 4);
+    const int n = Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &gap, &pieces, DottedLineDotPixels(dpi));
     bool broken = false;
     if (n >= 2 && count_outline(pieces) >= 2) {
         sort_outline_by_x(pieces);
@@ -103,17 +104,44 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
     std::memset(target(0), 0, nb);
     if (rows > 1)
         std::memset(target(rows - 1), 0, nb);
-    std::vector<uint8_t> column(nb + 2, 0); // one white byte either side
+    // A white byte either side, and a machine word at a time: the rows of a
+    // byte column are ORed, then every pixel takes its left and right
+    // neighbours in that ORed row.
+    std::vector<uint8_t> column(nb + 2, 0);
+    uint8_t *col = column.data() + 1;
+    const size_t whole = nb / 8 * 8;
     for (int row = 1; row < rows - 1; ++row) {
         const uint8_t *above = source(row - 1), *here = source(row), *below = source(row + 1);
-        for (size_t i = 0; i < nb; ++i)
-            column[i + 1] = uint8_t(above[i] | here[i] | below[i]);
+        uint64_t any = 0;
+        for (size_t i = 0; i < whole; i += 8) {
+            uint64_t x, y, z;
+            std::memcpy(&x, above + i, 8);
+            std::memcpy(&y, here + i, 8);
+            std::memcpy(&z, below + i, 8);
+            x |= y | z;
+            any |= x;
+            std::memcpy(col + i, &x, 8);
+        }
+        for (size_t i = whole; i < nb; ++i)
+            any |= col[i] = uint8_t(above[i] | here[i] | below[i]);
         uint8_t *out = target(row);
-        for (size_t i = 0; i < nb; ++i) {
-            const unsigned c = column[i + 1];
-            // Bit 7 is the leftmost pixel: its left neighbour is bit 0 of the
+        if (!any) { // white rows stay white (most of a form page)
+            std::memset(out, 0, nb);
+            continue;
+        }
+        for (size_t i = 0; i < whole; i += 8) {
+            uint64_t c;
+            std::memcpy(&c, col + i, 8);
+            c = __builtin_bswap64(c); // leftmost pixel in the top bit
+            // Bit 63 is the leftmost pixel: its left neighbour is bit 0 of the
             // byte before, bit 0's right neighbour bit 7 of the byte after.
-            out[i] = uint8_t(c | (c >> 1) | (c << 1) | (unsigned(column[i]) << 7) | (unsigned(column[i + 2]) >> 7));
+            uint64_t v = c | (c >> 1) | (c << 1) | (uint64_t(col[i - 1] & 1) << 63) | (uint64_t(col[i + 8]) >> 7);
+            v = __builtin_bswap64(v);
+            std::memcpy(out + i, &v, 8);
+        }
+        for (size_t i = whole; i < nb; ++i) {
+            const unsigned c = col[i];
+            out[i] = uint8_t(c | (c >> 1) | (c << 1) | (unsigned(col[i - 1]) << 7) | (unsigned(col[i + 1]) >> 7));
         }
         out[0] = uint8_t((out[0] & 0x7F) | (here[0] & 0x80));
         out[nb - 1] = uint8_t((out[nb - 1] & 0xFE) | (here[nb - 1] & 0x01));
@@ -326,6 +354,20 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
         Extract_OutLine_Border(hDilated, bytesPerRow, height, dpi, &area, outerCells);
         Extract_InLine_Border(hDilated, bytesPerRow, height, dpi, &area, innerCells);
         GlobalFree(hDilated);
+        // The dilation moved every ink edge one pixel into the white: give
+        // the cells their true inner size and the borders their true outline.
+        for (OutLine *c : OutlineRange(*innerCells))
+            c->rc = MakeRect(std::max<LONG>(c->rc.left - 1, 0), std::max<LONG>(c->rc.top - 1, 0),
+                             std::min<LONG>(c->rc.right + 1, w16 - 1), std::min<LONG>(c->rc.bottom + 1, height - 1));
+        // (At the image's edges the dilation's own edge rules leave the ink
+        // where it was.)
+        for (OutLine *o : OutlineRange(*outerCells)) {
+            RECT &r = o->rc;
+            if (r.right - r.left < 2 || r.bottom - r.top < 2)
+                continue;
+            r = MakeRect(r.left >= 2 ? r.left + 1 : r.left, r.top >= 2 ? r.top + 1 : r.top,
+                         r.right <= w16 - 3 ? r.right - 1 : r.right, r.bottom <= height - 3 ? r.bottom - 1 : r.bottom);
+        }
     }
     MergeBoxRows(innerCells, hImageBits, bytesPerRow, height, dpi);
 

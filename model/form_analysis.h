@@ -17,7 +17,9 @@
 #include <cstdint>
 
 // The whole analysis on a working image. `imageWidth` and `imageHeight` are
-// the header's biWidth and biHeight. The rings *outerCells and *innerCells
+// the header's biWidth and biHeight. The cells keep the true inner size of
+// their ruled boxes and the borders their true outline: the one-pixel
+// dilation the border library works on is taken back. The rings *outerCells and *innerCells
 // are freed and rebuilt (null when nothing was found); the template's
 // reference list is replaced. A resolution of 0 or less, a missing image or
 // a bits block smaller than the geometry gives empty rings and no reference
@@ -48,7 +50,8 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
 // Joins inner cells of one row that a broken vertical line (a dotted line,
 // a line with breaks) separates: cells of nearly the same height and centre
 // (within 1 mm), at most 1 mm apart, whose gap holds at least two ink pieces
-// one above the other. Chains of such cells become one cell covering all of
+// of 0.2 mm or more one above the other (the dots the dotted-line scan
+// counts, so that it finds the line again). Chains of such cells become one cell covering all of
 // them. The ring ends sorted by top edge with every mark 0.
 void MergeBoxRows(OutLine **innerCells, HGLOBAL hBits, int bytesPerRow, int height, int dpi);
 

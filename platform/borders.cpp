@@ -1,6 +1,7 @@
 #include "platform/borders.h"
 
 #include "platform/bit_runs.h"
+#include "platform/line_work.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,24 +10,27 @@
 
 // How boxes are recognised.
 //
-// The area is copied out and thickened by a small square (0.15 mm), which
-// closes hairline breaks in ruled lines without joining boxes drawn apart.
-// Ink and white are then labelled by runs. A white component that does not
-// reach the edge of the area is a hole of the ink component around it:
+// Boxes come from the form's ruled lines, never from its text. The area is
+// copied out and reduced to its line work (platform/line_work.h): long thin
+// horizontal and vertical strokes, with gaps of up to 0.3 mm along them
+// closed so that rules broken in the scan still close their boxes. Printed
+// characters, dots, dashes and ticks are shorter than 4 mm and go, as do the
+// thick strokes of large title glyphs. Line work and white are then
+// labelled by runs. A white component that does not reach the edge of the
+// area is a hole of the ink component around it:
 //  - an outer border is an ink component with at least one hole of cell size
 //    (1.5 mm both ways), reported as that component's bounding box;
 //  - an inner cell is such a hole, reported as its bounding box (from its
 //    first to its last row spanning half its width, which leaves out the
-//    slanted corners of a skewed cell) grown back by the thickening, unless
-//    other cells lie inside it and cover a quarter of it or more: then it is
-//    the ring around a nested table or box, not a cell.
-// Text inside a cell is ink lying in the hole and does not split it; holes of
-// characters are below cell size. The two lists come from one analysis,
-// which is kept for the next call on the same bits (checked byte for byte),
-// since the form analysis asks for the outer borders and then the cells of
-// the same image.
+//    slanted corners of a skewed cell), unless other cells lie inside it and
+//    cover a quarter of it or more: then it is the ring around a nested
+//    table or box, not a cell.
+// Text inside a cell is gone before the labelling, so it neither splits the
+// cell nor makes one. The two lists come from one analysis, which is kept
+// for the next call on the same bits (checked byte for byte), since the form
+// analysis asks for the outer borders and then the cells of the same image.
 //
-// Ink pieces are the 8-connected components of the unthickened area.
+// Ink pieces are the 8-connected components of the unfiltered area.
 
 namespace {
 
@@ -89,25 +93,31 @@ struct Boxes {
 };
 
 Boxes AnalyseBoxes(const Request &q, int dpi) {
-    const int radius = std::clamp(MmToPixels(dpi, 0.15), 1, borders_detail::kMaxDilation);
-    // At least one white pixel beyond the thickening; a whole number of
-    // bytes keeps an area that starts on a byte boundary unshifted.
-    const int margin = (radius + 1 + 7) / 8 * 8;
+    // Dropouts of 0.3 mm close; strokes of 4 mm and more are lines, longer
+    // than the strokes of ordinary type; rules up to 0.7 mm thick (and the
+    // two pixels the form analysis' dilation adds) are thin; a turn of a
+    // degree or two leaves a thin rule one run over a 0.1 mm lean.
+    borders_detail::LineWorkSizes sizes;
+    sizes.gap = std::max(1, MmToPixels(dpi, 0.3));
+    sizes.minLength = std::max(4, MmToPixels(dpi, 4.0));
+    sizes.maxThickness = std::max(2, MmToPixels(dpi, 0.7) + 2);
+    sizes.lean = std::max(1, MmToPixels(dpi, 0.1));
+    // White beyond the closing; a whole number of bytes keeps an area that
+    // starts on a byte boundary unshifted.
+    const int margin = (sizes.gap + 1 + 7) / 8 * 8;
     const int minCell = std::max(3, MmToPixels(dpi, 1.5));
 
     // Kept between calls: a page's plane is megabytes, and fresh memory
     // costs page faults on every call.
     thread_local BitPlane plane;
-    thread_local std::vector<uint64_t> scratch;
+    thread_local borders_detail::LineWorkScratch scratch;
     borders_detail::CopyArea(q.rows, q.bytesPerRow, q.left, q.top, q.right, q.bottom, margin, plane);
-    borders_detail::Dilate(plane, radius, scratch);
+    borders_detail::KeepLineWork(plane, sizes, scratch);
     const Labelling lab = borders_detail::LabelPlane(plane, true);
 
     // Plane pixel -> image pixel.
     const int dx = q.left - margin, dy = q.top - margin;
-    auto toImage = [&](const Box &b, int grow) {
-        return RECT{b.left - grow + dx, b.top - grow + dy, b.right + grow + dx, b.bottom + grow + dy};
-    };
+    auto toImage = [&](const Box &b) { return RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; };
 
     struct Hole {
         RECT rc;
@@ -120,7 +130,7 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
         const Box &b = lab.white.boxes[i];
         if (b.left == 0 || b.top == 0 || b.right == plane.width - 1 || b.bottom == plane.height - 1)
             continue; // reaches the edge of the area: background, not enclosed
-        if (b.width() + 2 * radius < minCell || b.height() + 2 * radius < minCell)
+        if (b.width() < minCell || b.height() < minCell)
             continue;
         const int around = lab.white.outside[i];
         if (around < 0)
@@ -133,7 +143,7 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
             core.top = lab.white.fullTop[i];
             core.bottom = lab.white.fullBottom[i];
         }
-        const RECT rc = toImage(core, radius);
+        const RECT rc = toImage(core);
         holes.push_back(Hole{rc, (long long)(rc.right - rc.left + 1) * (rc.bottom - rc.top + 1), int(i)});
     }
 
@@ -142,8 +152,7 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
         if (!hasHole[i])
             continue;
         const Box &b = lab.ink.boxes[i];
-        out.outer.push_back(RECT{b.left + dx + radius, b.top + dy + radius, b.right + dx - radius,
-                                 b.bottom + dy - radius});
+        out.outer.push_back(toImage(b));
     }
 
     // Rings around nested cells: sum the cells lying wholly inside each hole.

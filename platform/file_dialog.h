@@ -15,6 +15,10 @@ struct FileDialogRequest {
     QString fileName;     // proposed name
     QString filter;       // Qt filter string, e.g. "画像ファイル (*.bmp *.tif)"
     QString defaultSuffix;
+    // When set, receives the 1-based number of the filter entry the user
+    // chose (entries separated by ";;"), for commands whose entries share a
+    // pattern but differ in meaning.
+    int *selectedFilter = nullptr;
 };
 
 // Returns the chosen path, or nullopt when the user cancelled.

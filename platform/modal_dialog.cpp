@@ -5,18 +5,24 @@
 namespace platform {
 
 namespace {
-DialogPresenter &presenter() {
-    static DialogPresenter p;
+ModalDialogPresenter &presenter() {
+    static ModalDialogPresenter p;
     return p;
 }
 } // namespace
 
-int ExecDialog(QDialog &dialog) {
+int RunModalDialog(QDialog &dialog) {
     if (presenter())
         return presenter()(dialog);
     return dialog.exec();
 }
 
-void SetDialogPresenter(DialogPresenter p) { presenter() = std::move(p); }
+void SetModalDialogPresenter(ModalDialogPresenter p) {
+    presenter() = std::move(p);
+}
+
+ModalDialogPresenter CurrentModalDialogPresenter() {
+    return presenter();
+}
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
-// Modal dialogs of the program's own (the print dialog, the position
-// correction, the print preview, the page set-up) run through here, so that
-// tests drive the dialog and give its answer instead of a blocking loop.
+// Modal dialogs of the program's own (resolution, print, settings, wizard,
+// scanner source...) run through here, so tests can answer a dialog, after
+// acting on its real widgets, without entering its event loop.
 #include <functional>
 
 class QDialog;
@@ -9,11 +9,12 @@ class QDialog;
 namespace platform {
 
 // Runs the dialog and returns its result (QDialog::Accepted or Rejected).
-// The default presenter is the dialog's own exec().
-using DialogPresenter = std::function<int(QDialog &dialog)>;
+using ModalDialogPresenter = std::function<int(QDialog &dialog)>;
 
-int ExecDialog(QDialog &dialog);
+// Runs the presenter (by default the dialog's own exec()).
+int RunModalDialog(QDialog &dialog);
 // Replaces the presenter; an empty one restores the default.
-void SetDialogPresenter(DialogPresenter presenter);
+void SetModalDialogPresenter(ModalDialogPresenter presenter);
+ModalDialogPresenter CurrentModalDialogPresenter();
 
 } // namespace platform

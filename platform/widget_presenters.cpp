@@ -72,6 +72,8 @@ std::optional<QString> showFileDialog(const FileDialogRequest &req) {
         dlg.setDefaultSuffix(req.defaultSuffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
+    if (req.selectedFilter)
+        *req.selectedFilter = int(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
     return dlg.selectedFiles().front();
 }
 

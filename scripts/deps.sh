@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6printsupport6 qt6-svg-dev libgl-dev
-  libtiff-dev libleptonica-dev libsane-dev sane-utils
+  libtiff-dev libleptonica-dev libsane-dev libsane1 sane-utils
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth

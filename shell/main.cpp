@@ -1,6 +1,8 @@
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
+#include "shell/panel/attr_view.h"
+#include "shell/image_load_env.h"
 #include "shell/print_cli.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
@@ -8,16 +10,27 @@
 
 #include <QApplication>
 
+#include <string_view>
+
 namespace {
 
-// The frame around the real form view; the view's first update runs once
-// the frame, its splitter and both panes stand.
+// The frame around the form view and the attribute panel; their first
+// updates run once the frame, its splitter and both panes stand.
 QWidget *createMainFrame(CVorlanApp &app) {
     CVorlanView *view = nullptr;
-    QWidget *frame = CreateMainFrame(app, [&view](QWidget *parent) {
-        view = new CVorlanView(parent);
-        return FormViewParts{view, view, view};
-    });
+    CvlAttrView *panel = nullptr;
+    QWidget *frame = CreateMainFrame(
+        app,
+        [&view](QWidget *parent) {
+            view = new CVorlanView(parent);
+            return FormViewParts{view, view, view};
+        },
+        [&panel](QWidget *parent) {
+            panel = new CvlAttrView(parent);
+            return AttrPanelParts{panel, panel};
+        });
+    if (panel)
+        panel->OnInitialUpdate();
     if (view)
         view->OnInitialUpdate();
     return frame;
@@ -35,6 +48,7 @@ int main(int argc, char **argv) {
     platform::InstallWidgetPresenters();
 
     CVorlanApp app;
+    ScopedImageLoadEnvironment imageLoadEnv(&app);
     app.SetMainFrameFactory(createMainFrame);
     InstallTestHooks(app);
     InstallShutdownRoads(app);
@@ -44,6 +58,12 @@ int main(int argc, char **argv) {
         return app.m_bPrevInstance ? 0 : 1;
     }
     ReportMainWindowShown(*app.GetMainWnd());
+    OpenImageFromTestHook(app.GetMainWnd());
+    // `luminaris FORM` opens the form as the open command does; a failure
+    // has shown its message and the program goes on with an empty form.
+    if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
+        if (auto *view = app.GetMainWnd()->findChild<CVorlanView *>())
+            view->OpenDocument(argv[1]);
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();

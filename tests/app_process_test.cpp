@@ -149,6 +149,8 @@ std::vector<uint8_t> withWindowStateOf(CVorlanSettings expected, const std::stri
     for (BarState EnvSettings::*bar : {&EnvSettings::barMain, &EnvSettings::barImage, &EnvSettings::barField,
                                        &EnvSettings::barFormat, &EnvSettings::barRecord})
         expected.m_env.*bar = written.m_env.*bar;
+    // Whether the attribute pane is shown follows the view's mode at exit.
+    expected.m_env.bAttrPanel = written.m_env.bAttrPanel;
     return SerializeSettings(expected);
 }
 

@@ -603,4 +603,42 @@ TEST_P(AtResolution, ACombWithABrokenSeparatorStillGivesItsDigits) {
     EXPECT_EQ(field->wFlags, 0);
 }
 
+TEST_P(AtResolution, FineDottedSeparatorsGiveTheSameDigitsAtEveryResolution) {
+    // Eight digit boxes split by dotted lines of 0.2 to 0.5 mm dots: what
+    // the analysis joins across a dotted line, the scan cuts again, so the
+    // paper form gives eight digits whatever the resolution.
+    const struct {
+        double dot, gap;
+    } styles[] = {{0.2, 0.3}, {0.2, 0.6}, {0.25, 0.3}, {0.25, 0.5}, {0.3, 0.3}, {0.3, 0.7}, {0.5, 0.5}};
+    for (const auto &st : styles) {
+        Form f = page();
+        synthetic::CombStyle style{synthetic::Separator::Dotted, 0, f.mm(st.dot), f.mm(st.gap)};
+        const auto comb = f.comb(f.mm(10), f.mm(10), f.mm(5), f.mm(7), 8, style);
+        AnalysedForm a(f);
+        a.analyse();
+        EXPECT_EQ(count_outline(a.inner), 1) << st.dot << " / " << st.gap;
+        CField *field = nullptr;
+        ASSERT_EQ(a.createAt(comb.cells[2], &field), FIELD_CREATE_NEW) << st.dot << " / " << st.gap;
+        EXPECT_EQ(field->attr.nCells, 8) << st.dot << " / " << st.gap;
+        EXPECT_EQ(field->wFlags, FLD_DOTTED_SEPS) << st.dot << " / " << st.gap;
+        ExpectCovers(field->rcField, comb.outer);
+    }
+}
+
+TEST_P(AtResolution, ALabelOverTheCellCentreLeavesTheFieldOnTheCell) {
+    Form f = page();
+    const auto box = f.box(Rect(f.mm(10), f.mm(10), f.mm(50), f.mm(20)));
+    f.label(box.inner, f.mm(20), f.mm(4));
+    f.glyph(synthetic::Glyph::Kuchi, f.mm(22), f.mm(11), f.mm(4), std::max(1, f.mm(0.4))); // 口 in the label
+    AnalysedForm a(f);
+    a.analyse();
+    ASSERT_EQ(count_outline(a.inner), 1);
+    EXPECT_EQ(a.innerRects()[0], box.inner);
+    CField *field = nullptr;
+    ASSERT_EQ(a.createAt(box.inner, &field), FIELD_CREATE_NEW);
+    EXPECT_EQ(field->rcField, box.outer);
+    EXPECT_EQ(field->attr.nCells, 1);
+    EXPECT_EQ(field->wFlags, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, AtResolution, ::testing::Values(200, 300, 400, 600));

@@ -1,6 +1,7 @@
 // Ruled-box extraction on drawn forms: outer borders, inner cells, pieces.
 #include "platform/bit_runs.h"
 #include "platform/borders.h"
+#include "platform/line_work.h"
 #include "support/synthetic_form.h"
 
 #include <gtest/gtest.h>
@@ -325,3 +326,180 @@ TEST(Borders, ThickeningMatchesASquareDilation) {
         }
     }
 }
+
+// The line separation under the extraction, against a pixel-by-pixel
+// reference: runs along rows and columns closed across short gaps and kept
+// when long (measured with the picture widened across them by `lean`), less
+// thick ink that does not lie on long runs both ways. The tall picture
+// crosses the bands the columns are worked in.
+TEST(Borders, LineWorkMatchesItsPixelDefinition) {
+    using borders_detail::BitPlane;
+    struct Case {
+        int w, h, gap, minLength, maxThickness, lean;
+    } cases[] = {{150, 120, 3, 20, 4, 0}, {150, 120, 3, 20, 4, 1}, {64, 70, 0, 5, 2, 0},
+                 {200, 2600, 7, 94, 18, 2}, {97, 300, 2, 31, 6, 1}};
+    for (const Case &c : cases) {
+        Form f(c.w, c.h, 300);
+        f.setSkew(c.lean > 0 ? 1.0 : 0.0, c.w / 2, c.h / 2);
+        unsigned seed = unsigned(c.w * 131 + c.h);
+        auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % unsigned(n));
+        };
+        // Lines with dropouts, thick strokes, solid blocks and specks.
+        for (int i = 0; i < c.h / 8; ++i) {
+            const int x = next(c.w), y = next(c.h), len = next(c.minLength * 3) + 1, t = next(c.maxThickness + 6) + 1;
+            if (next(2))
+                f.fill(Rect(x, y, x + len, y + t - 1));
+            else
+                f.fill(Rect(x, y, x + t - 1, y + len));
+            if (next(3) == 0)
+                f.fill(Rect(x + next(8), y + next(8), x + next(8) + next(c.gap + 2), y + next(8) + next(c.gap + 2)),
+                       false);
+        }
+        const int margin = c.gap + 1;
+        BitPlane plane;
+        borders_detail::CopyArea(f.rows().data(), f.bytesPerRow(), 0, 0, c.w - 1, c.h - 1, margin, plane);
+        borders_detail::LineWorkScratch scratch;
+        borders_detail::KeepLineWork(plane, {c.gap, c.minLength, c.maxThickness, c.lean}, scratch);
+
+        // Reference: closed runs along one line of pixels, all or long ones.
+        auto closedRuns = [&](int n, auto ink, int minLength) {
+            std::vector<char> keep(size_t(n), 0);
+            int s = -1, e = -1;
+            auto flush = [&] {
+                if (s >= 0 && e - s + 1 >= minLength)
+                    std::fill(keep.begin() + s, keep.begin() + e + 1, 1);
+            };
+            for (int i = 0; i < n; ++i) {
+                if (!ink(i))
+                    continue;
+                if (s >= 0 && i - e - 1 <= c.gap) {
+                    e = i;
+                } else {
+                    flush();
+                    s = e = i;
+                }
+            }
+            flush();
+            return keep;
+        };
+        auto inkNear = [&](int x, int y, int dx, int dy) {
+            for (int i = -c.lean; i <= c.lean; ++i)
+                if (f.pixel(x + i * dx, y + i * dy))
+                    return true;
+            return false;
+        };
+        const size_t size = size_t(c.w) * size_t(c.h);
+        auto at = [&](int x, int y) { return size_t(y) * size_t(c.w) + size_t(x); };
+        std::vector<char> wideH(size), wideV(size), hz(size, 0), vt(size, 0), thick(size, 0);
+        for (int y = 0; y < c.h; ++y) {
+            const auto k = closedRuns(c.w, [&](int x) { return inkNear(x, y, 0, 1); }, c.minLength);
+            for (int x = 0; x < c.w; ++x)
+                wideH[at(x, y)] = k[size_t(x)];
+        }
+        for (int x = 0; x < c.w; ++x) {
+            const auto k = closedRuns(c.h, [&](int y) { return inkNear(x, y, 1, 0); }, c.minLength);
+            for (int y = 0; y < c.h; ++y)
+                wideV[at(x, y)] = k[size_t(y)];
+        }
+        const int down = c.gap / 2, up = c.gap - down;
+        for (int y = 0; y < c.h; ++y) {
+            const auto own = closedRuns(c.w, [&](int x) { return f.pixel(x, y); }, 1);
+            for (int x = 0; x < c.w; ++x) {
+                bool nearH = false, nearV = false, inkAround = c.lean == 0;
+                for (int i = -c.lean; i <= c.lean; ++i) {
+                    nearH = nearH || (y + i >= 0 && y + i < c.h && wideH[at(x, y + i)]);
+                    nearV = nearV || (x + i >= 0 && x + i < c.w && wideV[at(x + i, y)]);
+                }
+                for (int t = y - down; t <= y + up && !inkAround; ++t)
+                    inkAround = f.pixel(x, t);
+                hz[at(x, y)] = own[size_t(x)] && nearH;
+                vt[at(x, y)] = inkAround && nearV;
+            }
+        }
+        const int side = c.maxThickness + 1;
+        for (int y = 0; y + side <= c.h; ++y)
+            for (int x = 0; x + side <= c.w; ++x) {
+                bool full = true;
+                for (int dy = 0; dy < side && full; ++dy)
+                    for (int dx = 0; dx < side && full; ++dx)
+                        full = f.pixel(x + dx, y + dy);
+                if (full)
+                    for (int dy = 0; dy < side; ++dy)
+                        for (int dx = 0; dx < side; ++dx)
+                            thick[at(x + dx, y + dy)] = 1;
+            }
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const size_t i = at(x, y);
+                const bool expect = (hz[i] || vt[i]) && (!thick[i] || (hz[i] && vt[i]));
+                const int px = x + margin;
+                const bool got = (plane.row(y + margin)[px >> 6] >> (63 - (px & 63))) & 1;
+                if (got != expect && wrong < 6)
+                    ADD_FAILURE() << x << "," << y << " got " << got << " hz " << int(hz[i]) << " vt " << int(vt[i])
+                                  << " thick " << int(thick[i]) << " ink " << f.pixel(x, y);
+                wrong += got != expect;
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " lean " << c.lean;
+    }
+}
+
+class AtDpi : public ::testing::TestWithParam<int> {};
+
+// Boxes come from ruled lines only: title type (口 and 国 of 10 to 20 mm in
+// thick strokes), lines of small text whose letters nearly touch, and a
+// solid block give no box; a label in a cell leaves the cell whole.
+TEST_P(AtDpi, PrintedTextMakesNoBoxAndSplitsNoCell) {
+    const int dpi = GetParam();
+    Form form(Form::A4(dpi).width() / 2, Form::A4(dpi).height() / 3, dpi);
+    int x = form.mm(5);
+    for (double size : {10.0, 12.0, 15.0, 20.0}) {
+        form.glyph(synthetic::Glyph::Kuchi, x, form.mm(5), form.mm(size), form.mm(size / 8));
+        form.glyph(synthetic::Glyph::Kuni, x, form.mm(28), form.mm(size), form.mm(size / 8));
+        x += form.mm(size + 2);
+    }
+    // Small type set tight: 0.1 mm between the letters closes in a
+    // thickened picture.
+    for (int i = 0; i < 12; ++i)
+        form.glyph(synthetic::Glyph::Kuchi, form.mm(5) + i * form.mm(3.1), form.mm(52), form.mm(3), form.mm(0.3));
+    form.text(Rect(form.mm(5), form.mm(57), form.mm(95), form.mm(66)), form.mm(3), 4);
+    form.fill(Rect(form.mm(80), form.mm(5), form.mm(95), form.mm(20)));
+    const Drawn cell = form.box(Rect(form.mm(5), form.mm(70), form.mm(60), form.mm(85)));
+    form.label(cell.inner, form.mm(30), form.mm(4));
+    const Found f = Extract(form);
+    ASSERT_EQ(f.outer.size(), 1u);
+    EXPECT_EQ(f.outer[0], cell.outer);
+    ASSERT_EQ(f.inner.size(), 1u);
+    EXPECT_EQ(f.inner[0], cell.inner);
+}
+
+// Rules broken in the scan by dropouts of up to 0.3 mm still close their
+// boxes, straight or turned by a degree; hairlines and thin tables too, also
+// turned by 1.5 degrees.
+TEST_P(AtDpi, BrokenThinAndSlantedRulesStillClose) {
+    const int dpi = GetParam();
+    for (double skew : {0.0, 0.5, -1.0, 1.5}) {
+        Form form(Form::A4(dpi).width() / 2, Form::A4(dpi).height() / 4, dpi);
+        form.setSkew(skew, form.width() / 2, form.height() / 2);
+        std::vector<Drawn> drawn;
+        if (std::abs(skew) <= 1.0) {
+            const LineStyle broken{std::max(2, form.mm(0.15)), form.mm(1.5), form.mm(0.3)};
+            drawn.push_back(form.box(Rect(form.mm(5), form.mm(5), form.mm(40), form.mm(15)), broken));
+        }
+        drawn.push_back(form.box(Rect(form.mm(50), form.mm(5), form.mm(90), form.mm(15)), LineStyle{1}));
+        drawn.push_back(form.table(form.mm(5), form.mm(25), std::vector<int>(5, form.mm(8)),
+                                   std::vector<int>(2, form.mm(6)), std::max(1, form.mm(0.1))));
+        const Found f = Extract(form);
+        size_t cells = 0;
+        for (const Drawn &d : drawn) {
+            cells += d.cells.size();
+            for (const RECT &c : d.cells)
+                EXPECT_EQ(CellsHolding(f.inner, c), 1) << skew << " at " << c.left << "," << c.top;
+        }
+        EXPECT_EQ(f.inner.size(), cells) << skew;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, AtDpi, ::testing::Values(200, 300, 400, 600));

@@ -433,7 +433,10 @@ TEST_F(DispatcherTest, ToolsKeepTheEditorAndUndoOtherCommandsCommitAndReset) {
         view->m_undo.m_nType = UNDO_TEXT;
         editor.calls.clear();
         EXPECT_EQ(view->ExecuteCommand(c.id), 1);
-        EXPECT_EQ(editor.calls.empty(), c.keeps);
+        // Keeping means no commit: the undo itself closes the editor
+        // without one (code 1) before it restores the text.
+        const std::vector<int> codes = editor.codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 0) == 0, c.keeps);
         // The zoom-in handler itself empties the undo entry.
         if (c.id != ID_VIEW_ZOOM_IN) {
             EXPECT_EQ(view->m_undo.GetType() == UNDO_TEXT, c.keeps);

@@ -11,6 +11,7 @@
 #include "shell/controls/control_owner.h"
 #include "shell/frame/main_frame.h"
 #include "shell/vorlan_app.h"
+#include "support/dialog_script.h"
 #include "support/saved_form.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
@@ -49,30 +50,7 @@
 
 namespace {
 
-// The program's own modal dialogs answered by scripted steps, in order.
-class DialogScript {
-public:
-    using Step = std::function<int(QDialog &)>;
-    DialogScript() {
-        platform::SetDialogPresenter([this](QDialog &dlg) {
-            ++shown;
-            if (m_steps.empty()) {
-                ADD_FAILURE() << "unexpected dialog " << dlg.windowTitle().toStdString();
-                return int(QDialog::Rejected);
-            }
-            Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            return step(dlg);
-        });
-    }
-    ~DialogScript() { platform::SetDialogPresenter({}); }
-    void then(Step step) { m_steps.push_back(std::move(step)); }
-    bool done() const { return m_steps.empty(); }
-    int shown = 0;
-
-private:
-    std::deque<Step> m_steps;
-};
+using testsupport::DialogScript;
 
 int PdfPages(const std::string &pdf) {
     QProcess p;
@@ -198,10 +176,9 @@ TEST_F(PrintPathTest, DialogRangesPrintTheChosenRecords) {
             }
             EXPECT_EQ(print.m_editFile->text().toStdString(), pdf());
             print.m_btnOK->click();
-            return dlg.result();
         });
         view->OnFilePrint();
-        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(PdfPages(pdf()), int(c.records.size()));
         EXPECT_EQ(RecordsOnPages(pdf()), c.records);
         EXPECT_EQ(g_bPrinting, 0);
@@ -250,7 +227,6 @@ TEST_F(PrintPathTest, StoredLastRecordMinusOneShowsTheCountAndTheDialogRefusesMo
         EXPECT_EQ(dlg.result(), 0);
         EXPECT_EQ(boxes.last(), QString::fromUtf8(kMsgBadRecordRange).arg(1).arg(5));
         print.m_btnCancel->click();
-        return dlg.result();
     });
     view->OnFilePrint();
     EXPECT_FALSE(pdfExists());
@@ -266,7 +242,7 @@ TEST_F(PrintPathTest, FormWithoutRecordsPrintsNothingAndSaysSo) {
     EXPECT_FALSE(pdfExists());
     DialogScript none; // and the preview opens no dialog
     view->OnFilePrintPreview();
-    EXPECT_EQ(none.shown, 0);
+    EXPECT_TRUE(none.shown().empty());
     EXPECT_EQ(g_bPrinting, 0);
 }
 
@@ -310,11 +286,10 @@ TEST_F(PrintPathTest, CorrectionButtonReopensTheDialogWithTheChoicesAndCancelRes
         print.m_checkTextOnly->setChecked(false);
         print.m_editFile->setText(QString::fromStdString(dir.file("other.pdf")));
         print.m_btnOffset->click();
-        return dlg.result();
     });
     script.then([&](QDialog &dlg) { // the correction dialog, cancelled
         EXPECT_NE(dynamic_cast<CPaperOffsetDlg *>(&dlg), nullptr);
-        return int(QDialog::Rejected);
+        dlg.reject();
     });
     script.then([&](QDialog &dlg) {
         CPrintDlg &print = AsPrintDlg(dlg);
@@ -323,10 +298,9 @@ TEST_F(PrintPathTest, CorrectionButtonReopensTheDialogWithTheChoicesAndCancelRes
         EXPECT_FALSE(print.m_checkTextOnly->isChecked());
         EXPECT_EQ(print.m_editFile->text().toStdString(), dir.file("other.pdf"));
         print.m_btnCancel->click();
-        return dlg.result();
     });
     view->OnFilePrint();
-    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(view->m_nPrintRange, PRINT_RANGE_CURRENT);
     EXPECT_EQ(view->m_nPrintCopies, 1);
     EXPECT_EQ(app->m_env.bPrintTextOnly, 1);
@@ -368,7 +342,10 @@ TEST_F(PrintPathTest, TestPrintGivesOnePageAtTheDialogsOffsetsAndLeavesTheFormUn
             EXPECT_EQ(boxes.last(), QString::fromUtf8(kMsgTestPrintQuestion));
             EXPECT_TRUE(dlg.isVisible()); // the dialog stays open
             EXPECT_FALSE(app->m_bModified);
-            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+            if (ok)
+                dlg.accept();
+            else
+                dlg.reject();
         });
         RunPaperOffsetDialog(view, view, [&](unsigned id) { view->ExecuteCommand(id); });
         EXPECT_EQ(offsetsAtPages.size(), 1u);
@@ -455,7 +432,6 @@ TEST_F(PrintPathTest, PreviewShowsEveryRecordAndReopensTheEditorInInputMode) {
         auto *widget = dlg.findChild<QPrintPreviewWidget *>();
         widget->updatePreview();
         pages = widget->pageCount();
-        return int(QDialog::Rejected);
     });
     view->OnFilePrintPreview();
     EXPECT_EQ(pages, 5);
@@ -580,11 +556,15 @@ TEST_F(PrintFrameTest, PositionCorrectionOkMarksModifiedAndCancelRestores) {
             auto &offset = dynamic_cast<CPaperOffsetDlg &>(dlg);
             EXPECT_EQ(offset.m_nOffsetX, 12);
             EXPECT_EQ(offset.m_nOffsetY, -3);
-            offset.m_nOffsetX = 40;
-            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+            offset.m_radioRight->setChecked(true);
+            offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_X))->setText(QStringLiteral("4.0"));
+            if (ok)
+                dlg.accept();
+            else
+                dlg.reject();
         });
         frame->OnCommand(ID_PAPER_OFFSET);
-        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(view->m_nPaperOffsetX, ok ? 40 : 12);
         EXPECT_EQ(view->m_nPaperOffsetY, -3);
         EXPECT_EQ(app->m_bModified, ok ? TRUE : FALSE);
@@ -592,26 +572,27 @@ TEST_F(PrintFrameTest, PositionCorrectionOkMarksModifiedAndCancelRestores) {
 }
 
 TEST_F(PrintFrameTest, PrintSetupPassesThePrinterToTheView) {
-    DialogScript script;
-    script.then([&](QDialog &dlg) {
-        auto &setup = dynamic_cast<QPageSetupDialog &>(dlg);
-        setup.printer()->setPageSize(QPageSize(QPageSize::A5));
-        return int(QDialog::Accepted);
+    // The page set-up dialog of a PDF printer has no page widgets of its
+    // own on this platform: the answer changes its printer directly.
+    std::function<void(QPrinter &)> change;
+    int result = QDialog::Accepted;
+    platform::SetModalDialogPresenter([&](QDialog &dlg) {
+        change(*dynamic_cast<QPageSetupDialog &>(dlg).printer());
+        return result;
     });
+    change = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A5)); };
     frame->OnCommand(ID_FILE_PRINT_SETUP);
-    EXPECT_TRUE(script.done());
     EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
     EXPECT_EQ(view->CopyPrinter().layout.pageSize().id(), QPageSize::A5);
     int paper[2] = {};
     platform::SendMessage(view, UM_GETPAPERSIZE, 0, platform::ToLParam(paper));
     EXPECT_NEAR(paper[0], 5827, 8);
     // Cancel changes nothing.
-    script.then([](QDialog &dlg) {
-        dynamic_cast<QPageSetupDialog &>(dlg).printer()->setPageSize(QPageSize(QPageSize::A3));
-        return int(QDialog::Rejected);
-    });
+    change = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A3)); };
+    result = QDialog::Rejected;
     frame->OnCommand(ID_FILE_PRINT_SETUP);
     EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
+    platform::SetModalDialogPresenter({});
 }
 
 // ---------------------------------------------------------------- command line

@@ -11,11 +11,12 @@ add_library(shell_frame STATIC
   ${_d}/main_splitter.h ${_d}/main_splitter.cpp
   ${_d}/color_menu.h ${_d}/color_menu.cpp
   ${_d}/icon_menu.h ${_d}/icon_menu.cpp
-  ${_d}/main_frame.h ${_d}/main_frame.cpp ${_d}/main_frame_bars.cpp ${_d}/main_frame_commands.cpp
+  ${_d}/main_frame.h ${_d}/main_frame.cpp ${_d}/main_frame_bars.cpp ${_d}/main_frame_commands.cpp ${_d}/main_frame_tasks.cpp
   ${_d}/shutdown.h ${_d}/shutdown.cpp
   ${PROJECT_SOURCE_DIR}/res/luminaris.qrc)
 set_target_properties(shell_frame PROPERTIES AUTORCC ON)
-target_link_libraries(shell_frame PUBLIC shell_app shell_controls view_commands ime platform_gui Qt6::Widgets Qt6::Svg)
+target_link_libraries(shell_frame PUBLIC shell_app shell_scan shell_help view_skew_dialog shell_controls view_commands ime platform_gui Qt6::Widgets Qt6::Svg)
 # The printer set-up, position-correction and print-scale commands.
 target_link_libraries(shell_frame PUBLIC view_print_dialogs Qt6::PrintSupport)
 set(LUMINARIS_SHELL_LIBS ${LUMINARIS_SHELL_LIBS} shell_frame CACHE INTERNAL "")
+target_link_libraries(shell_frame PUBLIC shell_settings_dlg)

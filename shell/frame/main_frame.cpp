@@ -1,4 +1,5 @@
 #include "shell/frame/main_frame.h"
+#include "shell/scan/new_scanner.h"
 
 #include "platform/ime.h"
 #include "platform/messages.h"
@@ -367,6 +368,8 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnFindHit();
     case UM_ENDSKEW:
         return OnEndSkew();
+    case UM_SCANNEDIMAGE:
+        return OnScannedPage(static_cast<int>(wParam), platform::FromLParam<const char>(lParam));
     case UM_ENDPRINTSCALE:
         return OnEndPrintScale();
     case UM_PAPEROFFSETDLG:
@@ -516,8 +519,8 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory) {
-    auto *frame = new CMainFrame(app, std::move(viewFactory));
+QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory, AttrPanelFactory panelFactory) {
+    auto *frame = new CMainFrame(app, std::move(viewFactory), std::move(panelFactory));
     QPointer<CMainFrame> guard(frame);
     app.SetKeyPreTranslator([guard](QObject *receiver, QKeyEvent *key) {
         return guard && guard->PreTranslateMessage(receiver, key);

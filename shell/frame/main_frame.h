@@ -12,6 +12,10 @@
 #include <QPointer>
 
 #include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CVorlanApp;
 class CMainSplitter;
@@ -41,6 +45,9 @@ constexpr char kFieldEditorObjectName[] = "FieldRichEdit";
 
 // The status bar panes after the message pane.
 enum StatusPane { PaneDpi, PaneSize, PaneZoom, PaneRecord, PaneCount };
+
+class CNewScanner;
+class QTimer;
 
 class CMainFrame : public QMainWindow, public platform::MessageTarget, public IViewFrame {
   public:
@@ -104,6 +111,11 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     UINT m_nItalicId = 0;
     QPointer<QWidget> m_pFindDlg, m_pReplaceDlg;
     int32_t m_nSavedMode = 0;
+    int32_t m_nSkewSavedMode = 0; // each modeless dialog keeps the mode it replaced
+    std::unique_ptr<CNewScanner> m_scanner;
+    bool m_bScannerStarted = false;
+    std::vector<std::pair<int, std::string>> m_queuedPages; // pages that came while a dialog was up
+    QTimer *m_pScanButtonTimer = nullptr;
     QPointer<QWidget> m_pSkewDlg, m_pPrintScaleDlg;
     BOOL m_bShowFieldOrder = 0; // the field-order display flag until the renderer keeps it
 
@@ -156,6 +168,13 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     void OnHelpTopics();
     void OnToggleFieldOrder();
     void OnAutoUpdate();
+    // Scanning, manual skew, help and update (main_frame_tasks.cpp).
+    CNewScanner *Scanner();
+    void StartScan(bool askFirst);
+    LRESULT OnScannedPage(int dpi, const char *path);
+    void DeliverQueuedPages();
+    void PollScanButton();
+    void RestoreSavedMode(int32_t saved);
     LRESULT OnEndFind();
     LRESULT OnEndReplace();
     LRESULT OnFindHit();
@@ -174,4 +193,4 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
 // The frame around the given view with the stand-in panel, wired to the
 // application's key handling; what main() hands the application as its
 // main-window factory.
-QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory);
+QWidget *CreateMainFrame(CVorlanApp &app, FormViewFactory viewFactory, AttrPanelFactory panelFactory = {});

@@ -2,11 +2,13 @@
 // (scanner, settings, printer set-up, position correction, find and replace,
 // manual skew, print scale, help, update) arrive with their own windows; their
 // handlers are the entry points those windows fill.
+#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/popup_menu.h"
 #include "shell/frame/color_menu.h"
 #include "shell/frame/edit_window.h"
 #include "shell/frame/frame_toolbars.h"
+#include "shell/dialogs/settings_dlg.h"
 #include "shell/frame/main_frame.h"
 #include "shell/vorlan_app.h"
 #include "platform/modal_dialog.h"
@@ -336,21 +338,22 @@ void CMainFrame::OnFormatColor() {
 
 // Entry points of the dialogs that come with their own windows.
 
-void CMainFrame::OnFileScan() {}
-void CMainFrame::OnScannerSetup() {}
-void CMainFrame::OnImageRotateMenu() {}
 void CMainFrame::OnPaperOffset() {
     // The dialog's test print comes back through the frame's routing.
     RunPaperOffsetDialog(this, m_view.target, [this](unsigned id) { OnCommand(id); });
 }
-void CMainFrame::OnSettings() {}
+void CMainFrame::OnSettings() {
+    CEnvSettingsDlg dlg(m_app, this);
+    if (dlg.DoModal() == IDOK)
+        platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
+}
 void CMainFrame::OnEditFind() {}
 void CMainFrame::OnEditReplace() {}
 void CMainFrame::OnFilePrintSetup() {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(AppPrinter(), printer);
     QPageSetupDialog dlg(&printer, this);
-    if (platform::ExecDialog(dlg) != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != QDialog::Accepted)
         return;
     // The application's printer and the view's copy of it.
     PrinterSetup chosen = PrinterSetupOf(printer);
@@ -358,7 +361,6 @@ void CMainFrame::OnFilePrintSetup() {
     platform::SendMessage(m_view.target, UM_PRINTERCHANGED, 0, platform::ToLParam(&chosen));
     platform::SendMessage(m_view.target, UM_RELOADDISPLAY);
 }
-void CMainFrame::OnDeskewManual() {}
 // The dialog keeps the mode its opening replaced, so that it is the one put
 // back whichever modeless dialog ends first.
 static constexpr char kSavedModeProperty[] = "savedViewMode";
@@ -376,8 +378,6 @@ void CMainFrame::OnPrintScale() {
     m_pPrintScaleDlg = dlg;
     dlg->show();
 }
-void CMainFrame::OnHelpTopics() {}
-void CMainFrame::OnAutoUpdate() {}
 LRESULT CMainFrame::OnEndFind() {
     return 0;
 }
@@ -385,9 +385,6 @@ LRESULT CMainFrame::OnEndReplace() {
     return 0;
 }
 LRESULT CMainFrame::OnFindHit() {
-    return 0;
-}
-LRESULT CMainFrame::OnEndSkew() {
     return 0;
 }
 LRESULT CMainFrame::OnEndPrintScale() {

@@ -230,6 +230,32 @@ void Form::text(const RECT &area, int charHeight, unsigned seed) {
         }
 }
 
+void Form::glyph(Glyph g, int left, int top, int size, int stroke) {
+    const auto at = [&](double f) { return int(f * size + 0.5); };
+    const int t = std::max(stroke, 1);
+    const int l = left + at(0.1), r = left + at(0.9), tp = top + at(0.1), b = top + at(0.92);
+    fill(Rect(l, tp, r, tp + t - 1));
+    fill(Rect(l, b - t + 1, r, b));
+    fill(Rect(l, tp, l + t - 1, b));
+    fill(Rect(r - t + 1, tp, r, b));
+    if (g != Glyph::Kuni)
+        return;
+    const int il = left + at(0.27), ir = left + at(0.73);
+    for (double y : {0.3, 0.5, 0.7})
+        fill(Rect(il, top + at(y), ir, top + at(y) + t - 1));
+    const int cx = left + at(0.5) - t / 2;
+    fill(Rect(cx, top + at(0.3), cx + t - 1, top + at(0.7) + t - 1));
+    fill(Rect(left + at(0.6), top + at(0.57), left + at(0.6) + t - 1, top + at(0.57) + t - 1));
+}
+
+void Form::label(const RECT &cell, int widthPx, int charHeight, unsigned seed) {
+    const int cx = int(cell.left + cell.right) / 2, cy = int(cell.top + cell.bottom) / 2;
+    text(Rect(cx - widthPx / 2, cy - charHeight / 2, cx + widthPx / 2, cy - charHeight / 2 + charHeight - 1),
+         charHeight, seed);
+    const int stroke = std::max(charHeight / 10, 1);
+    fill(Rect(cx - charHeight / 2, cy - stroke / 2, cx + charHeight / 2, cy - stroke / 2 + stroke - 1));
+}
+
 bool Form::savePbm(const std::string &path) const {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -271,6 +297,41 @@ BusyPage DrawBusyPage(Form &form, int targetCells, double cellWidthMm, double ce
         page.parts.push_back(std::move(c));
     }
     return page;
+}
+
+SampleForm DrawSampleForm(Form &f) {
+    SampleForm s;
+    // Title: large type whose strokes are thick, as title faces are.
+    const struct {
+        Glyph g;
+        double x, size;
+    } title[] = {{Glyph::Kuni, 20, 20}, {Glyph::Kuchi, 43, 15}, {Glyph::Kuni, 61, 12},
+                 {Glyph::Kuchi, 76, 10}, {Glyph::Kuni, 89, 10}, {Glyph::Kuchi, 102, 18}};
+    for (const auto &t : title)
+        f.glyph(t.g, f.mm(t.x), f.mm(10), f.mm(t.size), f.mm(t.size / 8));
+    s.textAreas.push_back(Rect(f.mm(20), f.mm(10), f.mm(120), f.mm(30)));
+    // Instructions in two sizes.
+    f.text(Rect(f.mm(20), f.mm(35), f.mm(190), f.mm(50)), f.mm(3), 11);
+    f.text(Rect(f.mm(20), f.mm(52), f.mm(190), f.mm(62)), f.mm(3.5), 12);
+    s.textAreas.push_back(Rect(f.mm(20), f.mm(35), f.mm(190), f.mm(62)));
+    // A table with a labelled header row.
+    s.table = f.table(f.mm(20), f.mm(70), std::vector<int>(4, f.mm(30)), std::vector<int>(4, f.mm(8)));
+    for (int c = 0; c < 4; ++c)
+        f.label(s.table.cell(0, c), f.mm(16), f.mm(3.5), 20 + unsigned(c));
+    // Comb rows of eight digits.
+    CombStyle solid;
+    CombStyle fine{Separator::Dotted, 0, f.mm(0.2), f.mm(0.4)};
+    CombStyle coarse{Separator::Dotted, 0, f.mm(0.4), f.mm(0.4)};
+    CombStyle ticks{Separator::Tick};
+    double y = 120;
+    for (const CombStyle &style : {solid, fine, coarse, ticks}) {
+        s.combs.push_back(f.comb(f.mm(20), f.mm(y), f.mm(5), f.mm(7), 8, style));
+        y += 15;
+    }
+    // More instructions below.
+    f.text(Rect(f.mm(20), f.mm(185), f.mm(190), f.mm(200)), f.mm(3), 13);
+    s.textAreas.push_back(Rect(f.mm(20), f.mm(185), f.mm(190), f.mm(200)));
+    return s;
 }
 
 GlobalImage::GlobalImage(const Form &form) {

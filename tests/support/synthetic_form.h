@@ -45,6 +45,11 @@ enum class Separator {
     Tick,   // short ticks hanging from the bottom (or top) line of one box
 };
 
+enum class Glyph {
+    Kuchi, // 口: a square of four strokes
+    Kuni,  // 国: 口 around 王 and a dot
+};
+
 // How a comb is drawn. Zero lengths take defaults from the form's dpi:
 // line 0.3 mm (at least 1 pixel), dot 0.5 mm, gap 0.5 mm, tick 1.5 mm high.
 struct CombStyle {
@@ -119,6 +124,15 @@ public:
     // filling `area` (deterministic for a seed).
     void text(const RECT &area, int charHeight, unsigned seed = 1);
 
+    // A large printed glyph drawn as strokes `stroke` pixels thick in an em
+    // box `size` pixels square at left, top: 口 and 国 enclose white the
+    // size of a cell, as title type does.
+    void glyph(Glyph g, int left, int top, int size, int stroke);
+
+    // A short label of text `charHeight` high centred on the cell, with a
+    // stroke through the cell's centre pixel.
+    void label(const RECT &cell, int widthPx, int charHeight, unsigned seed = 1);
+
     // Writes the picture as a plain PBM file (to look at a failing test).
     bool savePbm(const std::string &path) const;
 
@@ -144,6 +158,18 @@ struct BusyPage {
     int cellCount = 0;
 };
 BusyPage DrawBusyPage(Form &form, int targetCells, double cellWidthMm = 6.0, double cellHeightMm = 4.5);
+
+// A sample printed form, as a new user would try the analysis on: a title
+// in large type (口 and 国 from 10 to 20 mm), lines of instructions, a table
+// with a labelled header row, and comb rows of eight digits with solid,
+// 0.2 mm dotted, 0.4 mm dotted and tick separators. Millimetre positions,
+// so that the same paper form can be drawn at any resolution and turned.
+struct SampleForm {
+    Drawn table;                  // 4 x 4 cells; row 0 is the labelled header
+    std::vector<Drawn> combs;     // solid, dotted 0.2 mm, dotted 0.4 mm, ticks
+    std::vector<RECT> textAreas;  // title and instructions: no cell may lie there
+};
+SampleForm DrawSampleForm(Form &form);
 
 // The picture copied into a global block (what the border functions and the
 // working image take), freed with the object.

@@ -26,6 +26,12 @@ class TestCommandView : public QWidget, public platform::MessageTarget, public I
     int ExecuteCommand(UINT id) override;
     bool OnViewCommand(UINT id) override;
     CommandState UpdateState(ViewStateRule rule) const override;
+    BOOL ConfirmDiscard() override {
+        ++confirmDiscardCalls;
+        return confirmDiscardAnswer;
+    }
+    int confirmDiscardCalls = 0;
+    BOOL confirmDiscardAnswer = TRUE;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // Every rule answers `all` unless the table says otherwise.

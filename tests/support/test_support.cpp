@@ -39,12 +39,17 @@ FileDialogRecorder::FileDialogRecorder() {
         if (!m_answers.empty()) {
             path = m_answers.front();
             m_answers.pop_front();
+            if (req.selectedFilter)
+                *req.selectedFilter = m_filters.front();
+            m_filters.pop_front();
         }
         return path;
     });
 }
 
 FileDialogRecorder::~FileDialogRecorder() { platform::SetFileDialogPresenter({}); }
+
+
 
 FailWritesAfter::FailWritesAfter(long long bytes) { platform::SetWriteFailureAfter(bytes); }
 FailWritesAfter::~FailWritesAfter() { platform::SetWriteFailureAfter(-1); }

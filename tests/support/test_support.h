@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,11 +53,15 @@ class FileDialogRecorder {
 public:
     FileDialogRecorder();
     ~FileDialogRecorder();
-    void answer(std::optional<QString> path) { m_answers.push_back(std::move(path)); }
+    void answer(std::optional<QString> path, int filter = 1) {
+        m_answers.push_back(std::move(path));
+        m_filters.push_back(filter);
+    }
     const std::vector<platform::FileDialogRequest> &shown() const { return m_shown; }
 
 private:
     std::deque<std::optional<QString>> m_answers;
+    std::deque<int> m_filters; // the filter entry each answer chose
     std::vector<platform::FileDialogRequest> m_shown;
 };
 

@@ -321,10 +321,10 @@ void CPictView::ClearSelection() {
     update();
 }
 
-LRESULT CPictView::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
+LRESULT CPictView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case UM_FIELDEDITOR:
-        return 0; // no in-place editor yet
+        return OnEditField(int(wParam), int(lParam));
     case UM_TRACKSCROLL: {
         auto *d = platform::FromLParam<POINT>(lParam);
         if (!d)
@@ -343,6 +343,10 @@ LRESULT CPictView::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
         ScrollBy(d->x, d->y);
         return 0;
     }
+    case UM_SNAPTRACKRECT:
+        return OnSnapTrackRect(wParam, lParam);
+    case UM_GETTRACKROOM:
+        return OnGetTrackRoom(lParam);
     default:
         return 0;
     }
@@ -359,6 +363,7 @@ void CPictView::paintEvent(QPaintEvent *event) {
     if (Env().bShowPrintArea)
         PaintPaper(p);
     DrawFieldLayer(p, dirty);
+    PaintInputLayer(p, dirty);
     if (m_bBandShown)
         PaintBand(p);
 }
@@ -450,4 +455,4 @@ void CPictView::focusOutEvent(QFocusEvent *event) {
         update();
 }
 
-void CPictView::DrawFieldLayer(QPainter &, const QRect &) {}
+// DrawFieldLayer: pict_view_fields.cpp.

@@ -7,15 +7,22 @@
 #include "platform/rastio.h"
 #include "platform/win_types.h"
 #include "view/canvas/canvas_modes.h"
+#include "view/canvas/field_tracker.h"
+#include "platform/context_menu.h"
 #include "view/canvas/zoom_image.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 class QPainter;
+struct CField;
+class IFieldEditor;
+struct FieldAttrRec;
 
 class CPictView : public QWidget, public platform::MessageTarget {
 public:
@@ -64,6 +71,23 @@ public:
     void ResetOrigin(bool x, bool y);
     ZoomImageCache &ZoomImages() { return m_zoom; }
 
+    // ---- in-place field editor (pict_view_editor.cpp)
+    // UM_FIELDEDITOR: codes FE_COMMIT .. FE_REOPEN, field or -1.
+    LRESULT OnEditField(int code, int field);
+    void ApplyEditFont(const FieldAttrRec *rec);
+    // The open editor's selection in bytes of the stored text; 0, 0 without one.
+    void GetEditSel(int &start, int &length) const;
+    IFieldEditor *Editor() const;
+    int EditField() const { return m_nEditField; }
+    // ---- field layer and font sizes (pict_view_fields.cpp)
+    // The size for a new field of rc (image pixels); face null: the default face.
+    void InitialFontSize(const RECT &rc, int &size, const char *face, int weight, bool italic) const;
+    // The largest size from 6 to 72 at which the field's text fits in rc
+    // (text null: its value in record, -1 the current one); false when the
+    // value needs more digits or lines than the field has and adjust is off.
+    bool AutoFitFontSize(FieldAttrRec &attr, const RECT &rc, int &size, bool adjust, const std::string *text,
+                         int record) const;
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     static constexpr int kZoomLevels = 7;
@@ -85,6 +109,65 @@ protected:
     // The field layer, drawn after the paper and before a kept band.
     virtual void DrawFieldLayer(QPainter &painter, const QRect &dirty);
 
+public:
+    // ---- input: mouse, keys, trackers, band, skew line, dividers, context
+    //      menus and cursors (pict_view_input.cpp)
+    CField *FieldAtPoint(POINT image, int *number) const;
+    void SetDividerMode(BOOL on, int subMode);
+    // The cells the dividers cut the first selected field into, row by row.
+    int GetDividerCells(std::vector<RECT> *cells, int *columns, int *rows) const;
+    // Context menu 173 (field editing) or 174 (data entry) as data.
+    static platform::ContextMenuRequest BuildContextMenu(int menuId);
+    // Shows a context menu (by default the one of the canvas mode) and sends
+    // the chosen command along the main window's path.
+    void ShowContextMenu(QPoint global, int menuId = 0);
+    // Any drag in progress ends without changing anything.
+    void CancelDrag();
+    bool IsDragging() const { return m_nDrag != DRAG_NONE; }
+    const CFieldTracker &Tracker() const { return m_tracker; }
+    LRESULT OnSnapTrackRect(WPARAM moving, LPARAM rect);
+    LRESULT OnGetTrackRoom(LPARAM rect);
+    void PaintInputLayer(QPainter &painter, const QRect &dirty);
+
+    enum { DRAG_NONE, DRAG_PAN, DRAG_TRACKER, DRAG_BAND, DRAG_SKEW, DRAG_DIVIDER };
+    int m_nDrag = DRAG_NONE;
+    BOOL m_bDragging = 0;
+    QPoint m_ptPanLast;
+    QPoint m_ptDragStart; // relative to the image's top-left corner
+    QPoint m_ptDragEnd;
+    std::vector<int> m_arrVDividers;
+    std::vector<int> m_arrHDividers;
+    int m_nDividerMode = 0;
+    BOOL m_bDragHDivider = 0;
+    int m_nDragDividerPos = 0;
+    int m_nSavedMode = CANVAS_FIELD_EDIT;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QPoint ImageCorner() const;
+    QPoint ClampToShown(QPoint relative) const;
+    void FieldEditPress(QPoint p, QPoint image, Qt::KeyboardModifiers mods);
+    void AfterTrackerClick(Qt::KeyboardModifiers mods);
+    void ApplyTrackerChange();
+    void BandAutoScrollStep();
+    void DividerClick(QPoint image);
+    void UpdateCursor(QPoint p);
+    void EndDrag();
+
+    CFieldTracker m_tracker;
+    int m_nTrackIndex = -1;   // the selected field the tracker drags
+    int m_nPressField = -1;   // the field under the press
+    QTimer m_bandTimer;       // scrolls while the band's end is outside
+    QPoint m_ptMouse;         // the last mouse position, canvas pixels
+    QRect m_rcBandShownLast;  // where the live band was last painted
+
+protected:
     platform::MessageTarget *FrameTarget() const;
     const CPictInfo *Pict() const;     // the view's display descriptor, or null
     QSize ShownSize() const;           // the picture's size at the current scale
@@ -111,4 +194,13 @@ protected:
     int m_nScreenDpiOverride = 0;
     ZoomImageCache m_zoom;
     const QImage *m_pShown = nullptr; // the picture for the current scale
+
+    // ---- in-place field editor (pict_view_editor.cpp)
+    // Closes the open editor, committing unless told not to; false (editor
+    // kept, user told) when its text cannot be stored.
+    bool CloseEditor(bool commit);
+    void OpenEditor(int code, int field);
+    QFont EditorFont(const FieldAttrRec &rec) const;
+    int ScreenDpi() const;
+    QPointer<QWidget> m_pEditor; // CFieldRichEdit or CVerticalFieldEdit
 };

@@ -56,4 +56,7 @@ public:
     virtual bool OnViewCommand(UINT id) = 0;
     // The state of one rule as the view sees it now; never changes anything.
     virtual CommandState UpdateState(ViewStateRule rule) const = 0;
+    // Asks whether the open form may be replaced (saving it when the user
+    // says so); FALSE when the user cancelled.
+    virtual BOOL ConfirmDiscard() = 0;
 };

@@ -54,6 +54,7 @@ void CVorlanView::OnInitialUpdate() {
     if (!m_bFirstUpdate)
         return;
     m_undo.m_pView = this;
+    RemoveStaleSnapshotFiles();
     if (QWidget *top = window(); top != this) {
         top->setWindowTitle(QStringLiteral("ルミナリス"));
         if (top->layout())
@@ -169,6 +170,9 @@ bool WritePair(LPARAM out, int a, int b) {
 } // namespace
 
 LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Fonts, field order, split and scanned pages.
+    if (LRESULT result = 0; OnFieldMessage(msg, wParam, lParam, result))
+        return result;
     const bool image = m_wndPictFrame.HasImage();
     switch (msg) {
     case UM_GETINNERCELLS:
@@ -181,6 +185,8 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_GETCELLLIST:
         return platform::ToLParam(m_pInnerCells);
+    case UM_CREATEFIELDSINRECT:
+        return CreateFieldsInRect(platform::FromLParam<RECT>(lParam));
     case UM_GETTEMPLATE:
         if (auto **out = platform::FromLParam<CTmpl *>(lParam))
             *out = &m_tmpl;
@@ -263,7 +269,29 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnReplace(lParam);
     case UM_REPLACEALL:
         return OnReplaceAll(lParam);
-    default:
-        return 0;
+
+    // Image corrections (vorlan_view_image_edit.cpp).
+    case UM_APPLYSKEW:
+        return OnApplySkew();
+    case UM_ENDSKEW:
+        return OnEndSkew();
+    case UM_UNDOIMAGE:
+        return OnUndoImage(wParam);
+
+    // Import (vorlan_view_import.cpp).
+    case UM_ENDIMPORTPREVIEW:
+        return OnEndImportPreview(wParam);
+    case UM_GETPREVIEWTEXT:
+        return OnGetPreviewText(wParam, lParam);
+    default: {
+        // Field editing and undo answer their own messages.
+        bool handled = false;
+        LRESULT result = OnFieldOpsMessage(msg, wParam, lParam, handled);
+        if (!handled)
+            result = OnUndoMessage(msg, wParam, lParam, handled);
+        if (!handled)
+            return OnRecordsMessage(msg, wParam, lParam);
+        return result;
+    }
     }
 }

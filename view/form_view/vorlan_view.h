@@ -30,6 +30,7 @@
 #include "view/form_view/view_modes.h"
 #include "view/printer_setup.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,7 +39,9 @@
 #include <string>
 #include <vector>
 
+class CorrectionResult; // image corrections
 class IAttrPaneHost;
+struct FindRequest;
 class IViewFrame;
 class QPrinter;
 struct PrintPass;
@@ -111,7 +114,7 @@ public:
     void OnFileOpenTemplate();
     void OnFileSaveTemplate();
     void OnAppExit();
-    BOOL ConfirmDiscard();
+    BOOL ConfirmDiscard() override;
     LRESULT OnQueryClose();
 
     // ---- records, alignment, attribute clipboard, find (vorlan_view_records.cpp)
@@ -196,15 +199,107 @@ public:
     // ---- opening a form image (vorlan_view_image_open.cpp)
     void OnFileOpenImage();
     int LoadFormImage(const std::string &path);
+    // ---- opening a form image: cell lists and fields on cells (vorlan_view_image_open.cpp)
+    // Replaces the form image (rotate: the load rotation applies; dpi: the
+    // resolution for a file without a usable one, -1 to ask); 1 shown, 0 not
+    // (the view is then left without image, cells, fields or work files).
+    int LoadFormImage(const std::string &path, int rotate, int dpi);
+    void ExtractCells();
+    // Fields on the detected cells inside band (image pixels); 0.
+    LRESULT CreateFieldsInRect(const RECT *band);
+    // Fields on every detected cell; the kept ones are appended to out.
+    void CreateFieldsOnCells(std::vector<CField *> *out);
+    // Fields on the cells of the whole image, as automatic creation makes
+    // them when no band is shown.
+    void CreateFieldsOverImage();
+    // Frees both detected cell lists and sets them to null.
+    void FreeCellLists();
 
     // ---- image corrections (vorlan_view_image_edit.cpp)
-    void OnRotateImage(UINT id);
-    void OnAutoDeskew();
+    // Each returns 1 when the image was corrected, 0 when the user declined
+    // or the correction failed (then nothing of the form has changed).
+    // 32816 right, 32817 left, 32818 half turn; 32820 by `angle` degrees,
+    // a rule at atan(dy / dx) (y down) comes out level.
+    int OnRotateImage(UINT id, double angle = 0);
+    int OnAutoDeskew();
     void OnEraseImage();
     void OnDenoiseImage();
+    LRESULT OnApplySkew();
+    LRESULT OnEndSkew();
+    LRESULT OnUndoImage(WPARAM reanalyse);
+    // The image-opening code calls this once a new image is shown: the
+    // automatic deskew when the settings ask for it. 1 when straightened.
+    int AutoDeskewOnOpen();
 
     // ---- import (vorlan_view_import.cpp)
     void OnFileImport();
+    // Runs the wizard from page (0 first, 2 third; -1 keeps the settings'
+    // page); IDOK or IDCANCEL.
+    int RunImportWizard(int page);
+    void StartImportPreview();
+    // UM_ENDIMPORTPREVIEW: 1 runs the import, 0 goes back to the wizard.
+    LRESULT OnEndImportPreview(WPARAM run);
+    // Writes the open import file into the records: 0, -1 after a read error
+    // or a start field that names no input field, or the store's error code.
+    // The whole file is read and checked before anything is written.
+    int RunImport();
+    // Tab-separated text (Shift-JIS) into the records from the selection's
+    // first input field on; the paste command calls it after its snapshot.
+    void PasteTextRecords(const std::string &sjis);
+    // The next cell of pasted text from pos: 0 it ended at a tab, 1 at a line
+    // end, 2 at the end of the text.
+    static int NextTextCell(std::string &cell, size_t &pos, const std::string &text);
+    // Input-order position the import starts at, -1 when it names no input field.
+    int ImportStartPosition() const;
+    // Snapshot of the whole form before an import writes: false (nothing to
+    // undo to, so the import must not run) when it cannot be written.
+    bool TakeImportSnapshot();
+    LRESULT OnGetPreviewText(WPARAM field, LPARAM text) const;
+
+    // ---- typing records: input order, values, the undo fall-back and the
+    // find engine (vorlan_view_records.cpp)
+    // The messages of this concern; 0 for any other.
+    LRESULT OnRecordsMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    int SearchRecords(int kind, const FindRequest &request);
+    // Find next (kind 0) or replace (kind 1) until a hit or the end of the run.
+    LRESULT RunFind(int kind, bool fromReplaceDialog, LPARAM request);
+    LRESULT OnGetFieldValue(WPARAM field, LPARAM out);
+    LRESULT OnGetRecordValue(LPARAM request);
+    LRESULT OnCheckFormulaRef(WPARAM owner, LPARAM referenced);
+
+    // ---- form documents, field fonts and commands, field order, split
+    // (vorlan_view_documents.cpp, vorlan_view_fields.cpp, vorlan_view_split.cpp)
+    // Writes the four files of m_strDocPath as one unit: 1 saved, 0 failed
+    // (message shown; old files, title and flags untouched).
+    int SaveDocument();
+    // The open command after its dialog; also the command line's open. path
+    // may name any of the form's four files or its base name. 1 opened.
+    int OpenDocument(const std::string &path);
+    void RemapRecords(const std::vector<int32_t> &oldOrder);
+    LRESULT OnScannedImage(WPARAM dpi, LPARAM path);
+    int SetFontSize(int size);
+    LRESULT OnSetFontName(LPARAM face);
+    LRESULT OnSetFontSize(WPARAM size);
+    void SyncFontToolbar();
+    LRESULT OnAssignOrder(LPARAM field);
+    LRESULT OnSetOrderStart(LPARAM start);
+    LRESULT OnEndFieldOrder(WPARAM keep);
+    LRESULT OnSetGuideMode(WPARAM subMode);
+    LRESULT OnEndSplit(WPARAM split);
+    // Cuts the first selected field along the dividers (image pixels) into
+    // new kind-2 fields, row-major; dividers on an edge or repeated are
+    // dropped. 1 split, 0 nothing changed.
+    int SplitFieldAlong(const std::vector<LONG> &vDividers, const std::vector<LONG> &hDividers);
+    // Handles the messages of this block; false for any other message.
+    bool OnFieldMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    // Removes the fields (numbers), their records, order entries and cells;
+    // higher numbers move down.
+    void DropFields(std::vector<int32_t> numbers, bool records = true);
+    // The panel's side: the field list.
+    void SendAttrList();
+    // The largest size (6..72) at which text fits rc, as the canvas fits it;
+    // 0 when none does.
+    int FitFontSize(const RECT &rc, const FieldAttrRec &rec, const std::string &text) const;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -292,8 +387,55 @@ protected:
     // (position 0 when none is) and the editor opens on the first one.
     void ReopenEditor();
 
+public:
+    // ---- field editing (vorlan_view_fieldops.cpp) and undo (vorlan_view_undo.cpp)
+    // UM_SETATTRSELECTION's lParam points at one of these: the selected
+    // fields' records in selection order.
+    using AttrSelection = std::vector<FieldAttrRec *>;
+    // The messages of these concerns; handled = false for any other.
+    LRESULT OnFieldOpsMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool &handled);
+    LRESULT OnUndoMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool &handled);
+    LRESULT OnSelectField(int field);
+    LRESULT OnToggleSelect(int field);
+    LRESULT OnAddToSelection(int field);
+    LRESULT OnSelectInRect(const RECT *rc);
+    LRESULT OnCreateField(const RECT *rc);
+    LRESULT OnAttrChanged();
+    LRESULT OnResetAttrGroup(int group);
+    LRESULT OnNudgeSelection(int key);
+    void ShowFieldName(int field);
+    // Checks every selected field first, then removes all of them or none:
+    // 1 removed, 0 nothing changed. The panel is told the empty selection.
+    int RemoveSelectedFields(BOOL withRecords);
+    LRESULT OnRecordUndo(int type, int field);
+    LRESULT OnSaveSnapshot();
+    int WriteSnapshot(std::string &dataFile, std::string &tmplFile, std::string &attrFile);
+    LRESULT OnUndoText();
+    LRESULT OnUndoRects();
+    LRESULT OnUndoSnapshot();
+    // Snapshot files left behind by a run that ended without cleaning up.
+    static int RemoveStaleSnapshotFiles();
+    // Marks the system clipboard's content as our field copy.
+    static const char *FieldsMimeType();
+    QByteArray m_clipToken; // what our last field copy put on the system clipboard
+
+private:
+    void RefreshSelection(bool switchMode);
+    void SendAttrSelection();
+    void RefreshFontState();
+    void SendToPane(UINT msg, LPARAM lParam);
+    void ResetRecordsToOneEmpty();
+    bool CanvasHasFocus() const;
+
 private:
     void InitFindState(int oldMode);
+
+    // Image corrections: the folder new work files go to, the question
+    // before fields are discarded, and taking over a corrected image.
+    std::string CorrectionFolder() const;
+    bool ConfirmDiscardFields() const;
+    void AdoptCorrectedImage(CorrectionResult &result, int resetDisplay);
+    void DiscardFields();
 
     platform::MessageTarget *m_pEditorTarget = nullptr;
     // The file m_pictInfo names (its pszFileName points here).

@@ -2,12 +2,707 @@
 // the image, and the questions before the form is closed or replaced.
 #include "view/form_view/vorlan_view.h"
 
-void CVorlanView::OnFileOpen() {}
-void CVorlanView::OnFileSave() {}
-void CVorlanView::OnFileSaveAs() {}
-void CVorlanView::OnFileSaveImage() {}
-void CVorlanView::OnFileOpenTemplate() {}
-void CVorlanView::OnFileSaveTemplate() {}
-void CVorlanView::OnAppExit() {}
-BOOL CVorlanView::ConfirmDiscard() { return TRUE; }
+#include "model/image_loading.h"
+#include "model/template_access.h"
+#include "model/template_file.h"
+#include "model/work_image.h"
+#include "platform/atomic_file.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/sjis.h"
+#include "platform/temp_files.h"
+#include "shell/vorlan_app.h"
+#include "view/form_view/form_file_set.h"
+#include "view/form_view/view_host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <unistd.h>
+
+namespace {
+
+const char *const kTitle = "ルミナリス";
+const char *const kMsgCannotOverwrite =
+    "読取専用に設定されているか、共有違反、アクセス権の不足等のために上書きできません";
+const char *const kMsgImageSaveError = "画像データの保存でエラーが発生しました";
+const char *const kMsgFieldSaveError = "フィールド情報の保存でエラーが発生しました";
+const char *const kMsgDataSaveError = "データの保存でエラーが発生しました";
+const char *const kMsgReadOnlyDoc = "このファイルは読み取り専用です\r\n名前を付けて保存しなおしてください";
+const char *const kMsgCannotReadData = "データを読み込めません";
+const char *const kMsgCannotReadFields = "フィールド情報を読み込めません";
+const char *const kMsgBadAttrFileDoc =
+    "フィールド情報を読み込めません\r\n（テンプレートファイルのバージョンが違うか内容が正しくありません）";
+const char *const kMsgBadAttrFileTmpl = "フィールド情報を読み込めません\r\n（バージョンが違うか内容が正しくありません）";
+const char *const kMsgCountMismatch =
+    "テンプレートファイルの内容が正しくありません\r\nテンプレートファイルを読み込めませんでした";
+const char *const kMsgCannotDelete = "既存ファイルを削除できません";
+const char *const kMsgDiscardImage = "現在表示している画像データは破棄されます\r\nよろしいですか？";
+const char *const kMsgAskSave = "現在表示している内容は更新されています\r\nルミナリスファイルに保存しますか？";
+const char *const kMsgDiscardForm = "現在表示している内容は破棄されます\r\nよろしいですか？";
+const char *const kMsgOverwriteFields = "現在のフィールドは上書きされます\r\nよろしいですか？";
+const char *const kMsgOutsideImage =
+    "現在表示している画像の範囲外に定義されたフィールドがあります\r\nこれらのフィールドは破棄されます";
+const char *const kMsgNoNewRecord = "新規レコードが作成できません";
+const char *const kMsgCannotRemap = "データとフィールドの対応情報を更新できません";
+const char *const kMsgDataWithoutField = "対応するフィールドがないデータがあります\r\nこれらのデータは破棄されます";
+const char *const kMsgExists = "%1は既に存在しています\r\n上書きしますか？";
+
+int Ask(const char *text, UINT type) { return platform::AfxMessageBox(QString::fromUtf8(text), type); }
+void Show(const char *text) { Ask(text, MB_OK | MB_ICONEXCLAMATION); }
+
+BOOL &Modified() {
+    static BOOL none = 0;
+    CVorlanApp *app = AfxGetApp();
+    return app ? app->m_bModified : none;
+}
+BOOL &ImageModified() {
+    static BOOL none = 0;
+    CVorlanApp *app = AfxGetApp();
+    return app ? app->m_bImageModified : none;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// Position of the extension's dot in the file-name part, npos when none.
+size_t ExtensionDot(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        return std::string::npos;
+    return dot;
+}
+
+std::string WithExtension(const std::string &path, const char *ext) {
+    const size_t dot = ExtensionDot(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + ext;
+}
+
+std::string BaseName(const std::string &path) {
+    std::string name = platform::FileNameOf(path);
+    const size_t dot = ExtensionDot(name);
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// A filter entry that matches the extension in any case: the files may come
+// from systems whose names ignore case.
+QString AnyCase(const QString &ext) {
+    QString pattern = QStringLiteral("*");
+    for (QChar c : ext) {
+        if (c.isLetter())
+            pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+QString DocumentFilter() { return QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld) (%1)").arg(AnyCase(QStringLiteral(".vld"))); }
+QString TemplateFilter() { return QStringLiteral("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.vlt) (%1)").arg(AnyCase(QStringLiteral(".vlt"))); }
+QString ImageFilter() {
+    const QString bmp = AnyCase(QStringLiteral(".bmp"));
+    const QString tif = AnyCase(QStringLiteral(".tif"));
+    return QStringLiteral("BMP (%1);;TIFF(非圧縮) (%2);;TIFF(CCITT G3FAX) (%2);;TIFF(CCITT G4FAX) (%2)").arg(bmp, tif);
+}
+
+// A dialog that starts in folder and, after OK, leaves the chosen file's
+// folder there.
+std::optional<std::string> AskFile(bool save, std::string &folder, const QString &filter, const QString &suffix,
+                                   bool proposeName, int *chosenFilter = nullptr) {
+    platform::FileDialogRequest req;
+    req.startFolder = QString::fromStdString(folder);
+    req.fileName = proposeName ? QStringLiteral("Untitled") : QString();
+    req.filter = filter;
+    req.defaultSuffix = suffix;
+    req.selectedFilter = chosenFilter;
+    std::optional<QString> chosen = save ? platform::GetSaveFileName(req) : platform::GetOpenFileName(req);
+    if (!chosen)
+        return std::nullopt;
+    std::string path = chosen->toStdString();
+    folder = platform::FolderOf(path);
+    return path;
+}
+
+std::string &Folder(std::string CVorlanApp::*member) {
+    static std::string none;
+    CVorlanApp *app = AfxGetApp();
+    return app ? app->*member : none;
+}
+
+bool Writable(const std::string &path) { return !platform::FileExists(path) || ::access(path.c_str(), W_OK) == 0; }
+
+// The working image loaded bi-level and saved as format/compression at the
+// program's resolution. 1 saved.
+int SaveWorkImage(const std::string &workFile, const std::string &target, int16_t format, int16_t compression) {
+    std::string source = workFile;
+    CPictInfo pi;
+    InitCPictInfo(&pi);
+    pi.pszFileName = source.data();
+    LookImageInfo(&pi);
+    if (LoadImageFileProc(&pi, PICT_LOAD_BILEVEL, 0) != 1) {
+        ClearCPictInfo(&pi);
+        return 0;
+    }
+    std::string out = target;
+    pi.pszFileName = out.data();
+    pi.nFormat = format;
+    pi.nCompression = compression;
+    pi.nDpi = int16_t(g_wImageDpi);
+    const int rc = SaveImageFileProc(&pi);
+    ClearCPictInfo(&pi);
+    return rc == 1 ? 1 : 0;
+}
+
+// Bytes a writer that only writes to paths produces, through a scratch file
+// in the temporary folder that is always removed.
+template <class Writer> bool BytesOf(const char *suffix, Writer write, std::vector<uint8_t> &bytes) {
+    const std::string scratch = platform::CreateTempFile(platform::TempFolder(), "vlf", suffix);
+    if (scratch.empty())
+        return false;
+    const bool ok = write(scratch) && platform::ReadWholeFile(scratch, bytes);
+    platform::RemoveFile(scratch);
+    return ok;
+}
+
+} // namespace
+
+void CVorlanView::SendAttrList() {
+    platform::SendMessage(dynamic_cast<platform::MessageTarget *>(PaneHost()), UM_SETATTRLIST, 0,
+                          platform::ToLParam(&m_attrList));
+}
+
+namespace {
+void SetFrameTitle(QWidget *view, const QString &title) {
+    if (QWidget *top = view->window(); top != view)
+        top->setWindowTitle(title);
+}
+} // namespace
+
+// ------------------------------------------------------------ questions
+
+BOOL CVorlanView::ConfirmDiscard() {
+    bool goOn = true;
+    if (!Modified()) {
+        if (ImageModified())
+            goOn = Ask(kMsgDiscardImage, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+    } else if (m_attrList.GetCount() > 0) {
+        const int answer = Ask(kMsgAskSave, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) {
+            OnFileSave();
+            goOn = !Modified();
+        } else {
+            goOn = answer == IDNO;
+        }
+    } else {
+        goOn = Ask(kMsgDiscardForm, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+    }
+    if (!goOn)
+        return FALSE;
+    Modified() = 0;
+    ImageModified() = 0;
+    return TRUE;
+}
+
 LRESULT CVorlanView::OnQueryClose() { return ConfirmDiscard() ? 1 : 0; }
+
+void CVorlanView::OnAppExit() {
+    if (!ConfirmDiscard())
+        return;
+    if (QWidget *top = window(); top != this)
+        QMetaObject::invokeMethod(top, &QWidget::close, Qt::QueuedConnection);
+}
+
+// ------------------------------------------------------------ saving
+
+void CVorlanView::OnFileSave() {
+    if (m_strDocPath.empty()) {
+        OnFileSaveAs();
+        return;
+    }
+    if (!m_records.m_bReadOnly) {
+        SaveDocument();
+        return;
+    }
+    Show(kMsgReadOnlyDoc);
+    if (CVorlanApp *app = AfxGetApp())
+        app->m_szDataDir = app->m_szAppDir + "Data";
+    OnFileSaveAs();
+}
+
+void CVorlanView::OnFileSaveAs() {
+    std::optional<std::string> path =
+        AskFile(true, Folder(&CVorlanApp::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), true);
+    if (!path)
+        return;
+    const std::string previous = m_strDocPath;
+    m_strDocPath = *path;
+    // A failed save leaves the form with the document it had.
+    if (!SaveDocument())
+        m_strDocPath = previous;
+}
+
+int CVorlanView::SaveDocument() {
+    if (m_strDocPath.empty())
+        return 0;
+    const std::string vlp = WithExtension(m_strDocPath, ".vlp");
+    const std::string vlt = WithExtension(m_strDocPath, ".vlt");
+    const std::string vlf = WithExtension(m_strDocPath, ".vlf");
+    const std::string &vld = m_strDocPath;
+
+    // A write-protected file is never replaced, even where the folder
+    // would allow the rename.
+    for (const std::string *file : {&vlp, &vlt, &vlf, &vld}) {
+        if (!Writable(*file) || platform::IsDirectory(*file)) {
+            Show(kMsgCannotOverwrite);
+            return 0;
+        }
+    }
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restoreCursor;
+
+    FormFileSet files;
+    std::vector<uint8_t> bytes;
+    const std::string workImage = m_strImageFile;
+    auto image = [&workImage](const std::string &scratch) {
+        return SaveWorkImage(workImage, scratch, PICT_FMT_TIFF, PICT_COMP_G4) == 1;
+    };
+    if (!BytesOf(".tif", image, bytes) || !files.Stage(vlp, bytes)) {
+        Show(kMsgImageSaveError);
+        return 0;
+    }
+    if (m_attrList.GetCount() > 0) {
+        auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
+        if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes)) {
+            Show(kMsgFieldSaveError);
+            return 0;
+        }
+    } else {
+        // A form without fields has no definition file; an old one must
+        // not stay beside the new attributes.
+        files.StageRemoval(vlt);
+    }
+    if (!files.Stage(vlf, m_attrList.Serialize())) {
+        Show(kMsgFieldSaveError);
+        return 0;
+    }
+    m_records.SetPaperOffset(m_nPaperOffsetX, m_nPaperOffsetY);
+    if (m_records.GetFileImage(bytes) != 0 || !files.Stage(vld, bytes)) {
+        Show(kMsgDataSaveError);
+        return 0;
+    }
+    if (!files.Commit()) {
+        Show(kMsgCannotOverwrite);
+        return 0;
+    }
+
+    SetFrameTitle(this, QStringLiteral("%1 -%2").arg(QString::fromUtf8(kTitle), QString::fromStdString(BaseName(vld))));
+    m_records.m_bReadOnly = FALSE;
+    m_bReadOnlyDoc = 0;
+    ImageModified() = 0;
+    Modified() = 0;
+    return 1;
+}
+
+// ------------------------------------------------------------ opening
+
+void CVorlanView::OnFileOpen() {
+    if (!ConfirmDiscard())
+        return;
+    std::optional<std::string> path =
+        AskFile(false, Folder(&CVorlanApp::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), false);
+    if (!path)
+        return;
+    OpenDocument(*path);
+}
+
+namespace {
+// The data file of a form named by any of its files or by its base name.
+std::string DataFileOf(const std::string &path) {
+    const size_t dot = ExtensionDot(path);
+    if (dot == std::string::npos)
+        return path + ".vld";
+    const std::string ext = Lower(path.substr(dot));
+    if (ext == ".vlp" || ext == ".vlt" || ext == ".vlf" || ext == ".vld")
+        return path.substr(0, dot) + (ext == ".vld" ? path.substr(dot) : std::string(".vld"));
+    return path;
+}
+} // namespace
+
+int CVorlanView::OpenDocument(const std::string &chosen) {
+    const std::string path = DataFileOf(chosen);
+    m_undo.Reset();
+    SetSelection({});
+    const std::string vlp = WithExtension(path, ".vlp");
+    const std::string vlt = WithExtension(path, ".vlt");
+    const std::string vlf = WithExtension(path, ".vlf");
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restoreCursor;
+
+    // Any failure leaves a clean empty form: never a new title over
+    // half-loaded data, never old records under a new name.
+    auto fail = [this](const char *message) {
+        if (message)
+            Show(message);
+        m_undo.Reset();
+        SetSelection({});
+        m_wndPictFrame.CloseImage();
+        ClearCPictInfo(&m_pictInfo);
+        m_pictInfo.pszFileName = nullptr;
+        FreeGlobal(&m_hDisplayDib);
+        for (std::string *file : {&m_strImageFile, &m_strPrevImageFile}) {
+            if (!file->empty())
+                platform::RemoveFile(*file);
+            file->clear();
+        }
+        FreeGlobal(&m_hImageBits);
+        FreeGlobal(&m_hImageHeader);
+        free_outline(&m_pOuterCells);
+        free_outline(&m_pInnerCells);
+        ClearTmpl(m_tmpl);
+        m_attrList.RemoveAll();
+        m_records.Open();
+        m_nRecordCount = 0;
+        m_nCurRecord = 0;
+        m_strDocPath.clear();
+        m_bReadOnlyDoc = 0;
+        m_records.m_bReadOnly = FALSE;
+        SetFrameTitle(this, QString::fromUtf8(kTitle));
+        SendAttrList();
+        ShowFieldName(-1);
+        SetMode(MODE_FIELD_CREATE, 0);
+        Modified() = 0;
+        ImageModified() = 0;
+        return 0;
+    };
+
+    m_strDocPath = path;
+    if (m_records.Open(path) != 0 || !platform::FileExists(path))
+        return fail(kMsgCannotReadData);
+    m_nRecordCount = m_records.GetRecordCount();
+    const POINT offset = m_records.GetPaperOffset();
+    const int pair[2] = {int(offset.x), int(offset.y)};
+    OnSetPaperOffset(0, platform::ToLParam(pair));
+    m_nCurRecord = 0;
+
+    if (!LoadFormImage(vlp))
+        return fail(nullptr); // its own message has been shown
+
+    ClearTmpl(m_tmpl);
+    m_attrList.RemoveAll();
+    if (platform::FileExists(vlt) || !platform::FileExists(vlf)) {
+        int16_t dpi = int16_t(g_wImageDpi);
+        if (ReadTmplFileWithDpi(m_tmpl, vlt, dpi) != TMPL_OK)
+            return fail(kMsgCannotReadFields);
+    }
+    if (!m_attrList.ReadFile(vlf))
+        return fail(kMsgBadAttrFileDoc);
+    if (m_attrList.GetCount() != m_tmpl.nFieldCount || m_attrList.GetCount() != count_fields(m_tmpl.pFields))
+        return fail(kMsgCountMismatch);
+
+    m_bReadOnlyDoc = m_records.m_bReadOnly;
+    const QString base = QString::fromStdString(BaseName(path));
+    SetFrameTitle(this, m_bReadOnlyDoc ? QStringLiteral("%1 -【読取専用】%2").arg(QString::fromUtf8(kTitle), base)
+                                       : QStringLiteral("%1 -%2").arg(QString::fromUtf8(kTitle), base));
+    SendAttrList();
+    if (m_attrList.GetCount() > 0) {
+        int32_t first = m_attrList.GetFirstInputField();
+        const bool input = first >= 0;
+        if (!input)
+            first = m_attrList.GetOrderField(0);
+        SetSelection({DWORD(first)});
+        ShowFieldName(first);
+        if (input) {
+            SetMode(MODE_INPUT, 1);
+        } else {
+            SendAttrSelection();
+            SyncFontToolbar();
+            SetMode(MODE_FIELD_CREATE, 1);
+        }
+    } else {
+        SetSelection({});
+        ShowFieldName(-1);
+        SetMode(MODE_FIELD_CREATE, 0);
+    }
+    if (CVorlanApp *app = AfxGetApp())
+        app->AddToRecentFileList(QString::fromStdString(path));
+    Modified() = 0;
+    ImageModified() = 0;
+    return 1;
+}
+
+// ------------------------------------------------------------ templates
+
+void CVorlanView::OnFileSaveTemplate() {
+    std::optional<std::string> path =
+        AskFile(true, Folder(&CVorlanApp::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), true);
+    if (!path)
+        return;
+    const std::string vlt = WithExtension(*path, ".vlt");
+    const std::string vlf = WithExtension(*path, ".vlf");
+    if (!Writable(vlt) || !Writable(vlf)) {
+        Show(kMsgCannotDelete);
+        return;
+    }
+    // The pair is replaced together, like a form's four files.
+    FormFileSet files;
+    std::vector<uint8_t> bytes;
+    auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
+    if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes) || !files.Stage(vlf, m_attrList.Serialize())) {
+        Show(kMsgFieldSaveError);
+        return;
+    }
+    if (!files.Commit())
+        Show(kMsgCannotDelete);
+}
+
+void CVorlanView::OnFileOpenTemplate() {
+    const bool fields = m_attrList.GetCount() > 0;
+    if (Modified()) {
+        if (!fields) {
+            if (Ask(kMsgDiscardForm, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
+                return;
+        } else {
+            const int answer = Ask(kMsgAskSave, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                return;
+            if (answer == IDYES) {
+                OnFileSave();
+                if (Modified())
+                    return;
+            }
+        }
+        Modified() = 0;
+    } else if (fields && Ask(kMsgOverwriteFields, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+        return;
+    }
+    std::optional<std::string> path =
+        AskFile(false, Folder(&CVorlanApp::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), false);
+    if (!path)
+        return;
+    SetSelection({});
+    const std::string vlt = WithExtension(*path, ".vlt");
+    const std::string vlf = WithExtension(*path, ".vlf");
+
+    const std::vector<int32_t> oldOrder = m_attrList.m_arrOrder;
+    ClearTmpl(m_tmpl);
+    m_attrList.RemoveAll();
+    int16_t dpi = int16_t(g_wImageDpi);
+    if (ReadTmplFileWithDpi(m_tmpl, vlt, dpi) != TMPL_OK) {
+        Show(kMsgCannotReadFields);
+        ClearTmpl(m_tmpl);
+    } else if (!m_attrList.ReadFile(vlf)) {
+        Show(kMsgBadAttrFileTmpl);
+        ClearTmpl(m_tmpl);
+    } else if (m_attrList.GetCount() != m_tmpl.nFieldCount) {
+        ClearTmpl(m_tmpl);
+        m_attrList.RemoveAll();
+        Show(kMsgCountMismatch);
+    } else {
+        SendAttrList();
+        RemapRecords(oldOrder);
+    }
+    // A failed read leaves no fields: the records' old cells would name
+    // fields that no longer exist.
+    if (m_attrList.GetCount() == 0)
+        RemapRecords(oldOrder);
+
+    Modified() = 1;
+    SendAttrList();
+    if (m_attrList.GetCount() > 0) {
+        int32_t first = m_attrList.GetFirstInputField();
+        if (first < 0)
+            first = m_attrList.GetOrderField(0);
+        SetSelection({DWORD(first)});
+        ShowFieldName(first);
+        SendAttrSelection();
+        SyncFontToolbar();
+        SetMode(MODE_FIELD_CREATE, 1);
+    } else {
+        SetSelection({});
+        ShowFieldName(-1);
+        SetMode(MODE_FIELD_CREATE, 0);
+    }
+    m_wndPictFrame.Redraw();
+}
+
+void CVorlanView::RemapRecords(const std::vector<int32_t> &oldOrder) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restoreCursor;
+
+    std::vector<int32_t> outside;
+    if (m_tmpl.pFields) {
+        for (CField *f = m_tmpl.pFields->pNext; f && f != m_tmpl.pFields; f = f->pNext) {
+            const RECT &r = f->rcField;
+            if (r.left < 0 || r.top < 0 || r.right >= m_pictInfo.nWidth || r.bottom >= m_pictInfo.nHeight)
+                outside.push_back(f->attr.nFieldNo);
+        }
+    }
+    if (!outside.empty()) {
+        Show(kMsgOutsideImage);
+        // The records are rebuilt below; only the fields go here.
+        DropFields(outside, false);
+    }
+
+    auto freshStore = [this] {
+        m_records.Open();
+        if (m_records.AppendRecord() != 0)
+            Show(kMsgNoNewRecord);
+        m_nRecordCount = m_records.GetRecordCount();
+        m_nCurRecord = 0;
+    };
+    if (m_attrList.GetCount() == 0) {
+        freshStore();
+        return;
+    }
+
+    const std::string folder = platform::FolderOf(m_records.TempPath().empty() ? platform::TempFolder() + "/x"
+                                                                               : m_records.TempPath());
+    const std::string temp = platform::CreateTempFile(folder, "Temp", ".tmp");
+    if (temp.empty() || !m_records.SaveAs(temp)) {
+        if (!temp.empty())
+            platform::RemoveFile(temp);
+        Show(kMsgCannotRemap);
+        return;
+    }
+    CRecordStore old;
+    if (old.Open(temp) != 0) {
+        platform::RemoveFile(temp);
+        Show(kMsgCannotRemap);
+        return;
+    }
+    m_records.Open();
+    const size_t newCount = size_t(m_attrList.GetCount());
+    const size_t common = std::min(oldOrder.size(), newCount);
+    bool toldLost = false;
+    for (int i = 0; i < m_nRecordCount; ++i) {
+        if (m_records.AppendRecord() != 0) {
+            Show(kMsgNoNewRecord);
+            break;
+        }
+        for (size_t j = 0; j < common; ++j) {
+            std::optional<std::string> text = old.GetCell(i, oldOrder[j]);
+            if (text && !text->empty())
+                m_records.SetCell(i, m_attrList.GetOrderField(int32_t(j)), *text);
+        }
+        for (size_t j = common; j < oldOrder.size() && !toldLost; ++j) {
+            std::optional<std::string> text = old.GetCell(i, oldOrder[j]);
+            if (text && !text->empty()) {
+                Show(kMsgDataWithoutField);
+                toldLost = true;
+            }
+        }
+    }
+    // Records that could not be made are not counted.
+    m_nRecordCount = m_records.GetRecordCount();
+    if (m_nCurRecord >= m_nRecordCount)
+        m_nCurRecord = std::max(m_nRecordCount - 1, 0);
+    old.Open(); // lets go of the temporary file before it is removed
+    platform::RemoveFile(temp);
+}
+
+// ------------------------------------------------------------ image export
+
+void CVorlanView::OnFileSaveImage() {
+    std::string &folder = Folder(&CVorlanApp::m_szImageSaveDir);
+    for (;;) {
+        int filter = 1;
+        std::optional<std::string> chosen = AskFile(true, folder, ImageFilter(), QString(), true, &filter);
+        if (!chosen)
+            return;
+        filter = std::clamp(filter, 1, 4);
+        const std::string path = WithExtension(*chosen, filter == 1 ? ".bmp" : ".tif");
+        if (platform::FileExists(path)) {
+            const QString question = QString::fromUtf8(kMsgExists).arg(QString::fromStdString(path));
+            if (platform::AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                continue;
+            // The save below replaces the file atomically; a protected file
+            // is refused rather than removed first.
+            if (!Writable(path) || platform::IsDirectory(path)) {
+                Show(kMsgCannotDelete);
+                return;
+            }
+        }
+        static const int16_t kCompression[] = {0, PICT_COMP_NONE, PICT_COMP_NONE, PICT_COMP_G3, PICT_COMP_G4};
+        if (SaveWorkImage(m_strImageFile, path, filter == 1 ? PICT_FMT_BMP : PICT_FMT_TIFF, kCompression[filter]) != 1) {
+            Show(kMsgImageSaveError);
+            return;
+        }
+        ImageModified() = 0;
+        return;
+    }
+}
+
+// ------------------------------------------------------------ scanned page
+
+LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
+    const char *pathText = platform::FromLParam<const char>(pathParam);
+    const std::string path = pathText ? pathText : "";
+    m_undo.Reset();
+    SetSelection({});
+    ClearCPictInfo(&m_pictInfo);
+    m_pictInfo.pszFileName = nullptr;
+    m_wndPictFrame.CloseImage();
+    ClearTmpl(m_tmpl);
+    m_attrList.RemoveAll();
+    for (std::string *file : {&m_strImageFile, &m_strPrevImageFile}) {
+        if (!file->empty())
+            platform::RemoveFile(*file);
+        file->clear();
+    }
+    m_records.Open();
+    m_nCurRecord = 0;
+    if (m_records.AppendRecord() != 0)
+        Show(kMsgNoNewRecord);
+    m_nRecordCount = m_records.GetRecordCount();
+
+    FreeGlobal(&m_hImageBits);
+    FreeGlobal(&m_hImageHeader);
+    free_outline(&m_pOuterCells);
+    free_outline(&m_pInnerCells);
+    // A page that cannot be read makes no form: the view stays empty
+    // instead of showing a form without an image.
+    if (path.empty() || !OpenScanFile(path, int(dpi), &m_hImageBits, &m_hImageHeader)) {
+        if (!path.empty())
+            platform::RemoveFile(path);
+        SetFrameTitle(this, QString::fromUtf8(kTitle));
+        m_strDocPath.clear();
+        SendAttrList();
+        SetMode(MODE_FIELD_CREATE, 0);
+        Modified() = 0;
+        ImageModified() = 0;
+        return 0;
+    }
+    SetSelection({});
+    m_strImageFile = path;
+    if (LoadDisplayImage(m_strImageFile, 1)) {
+        CVorlanApp *app = AfxGetApp();
+        if (app && app->m_env.nSkewCorrect)
+            OnAutoDeskew();
+        if (app && app->m_env.bAutoFields) {
+            OnFieldAutoCreate();
+            SyncFontToolbar();
+        } else {
+            SetMode(MODE_FIELD_CREATE, 0);
+        }
+        SetFrameTitle(this, QStringLiteral("%1 -新規").arg(QString::fromUtf8(kTitle)));
+        m_strDocPath.clear();
+        ImageModified() = 1;
+        Modified() = 0;
+    }
+    return 0;
+}

@@ -153,7 +153,7 @@ void CVorlanView::OnFilePrint() {
         start.copies = std::max(1, m_nPrintCopies);
         start.textOnly = app ? app->m_env.bPrintTextOnly : 0;
         CPrintDlg dlg(start, this);
-        if (platform::ExecDialog(dlg) != QDialog::Accepted)
+        if (platform::RunModalDialog(dlg) != QDialog::Accepted)
             break;
         const PrintDlgChoices chosen = dlg.choices();
         AppPrinter() = chosen.printer;
@@ -199,7 +199,7 @@ void CVorlanView::OnFilePrintPreview() {
         OnBeginPrinting(pass);
         QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                          [this, &pass](QPrinter *device) { PrintPages(*device, pass); });
-        platform::ExecDialog(dlg);
+        platform::RunModalDialog(dlg);
     }
     OnEndPrinting(pass);
 }

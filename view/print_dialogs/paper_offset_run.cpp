@@ -33,7 +33,7 @@ bool RunPaperOffsetDialog(QWidget *parent, platform::MessageTarget *view, std::f
         dlg.m_nOffsetX = old[0];
         dlg.m_nOffsetY = old[1];
         dlg.m_pOwner = &relay;
-        ok = platform::ExecDialog(dlg) == QDialog::Accepted;
+        ok = platform::RunModalDialog(dlg) == QDialog::Accepted;
         chosen[0] = dlg.m_nOffsetX;
         chosen[1] = dlg.m_nOffsetY;
     }

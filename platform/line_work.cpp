@@ -1,0 +1,412 @@
+#include "platform/line_work.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace borders_detail {
+
+namespace {
+
+// Position of the first set (or, with `clear`, unset) pixel at or after x;
+// `width` when there is none. Bits beyond the width are always 0.
+int NextPixel(const uint64_t *row, int words, int width, int x, bool clear) {
+    int k = x >> 6;
+    if (k >= words)
+        return width;
+    uint64_t w = clear ? ~row[k] : row[k];
+    w &= ~uint64_t(0) >> (x & 63);
+    while (w == 0) {
+        if (++k >= words)
+            return width;
+        w = clear ? ~row[k] : row[k];
+    }
+    return std::min(width, (k << 6) + __builtin_clzll(w));
+}
+
+void FillPixels(uint64_t *row, int s, int e) {
+    const int ks = s >> 6, ke = e >> 6;
+    const uint64_t head = ~uint64_t(0) >> (s & 63);
+    const uint64_t tail = ~uint64_t(0) << (63 - (e & 63));
+    if (ks == ke) {
+        row[ks] |= head & tail;
+        return;
+    }
+    row[ks] |= head;
+    for (int k = ks + 1; k < ke; ++k)
+        row[k] = ~uint64_t(0);
+    row[ke] |= tail;
+}
+
+// Calls `run(s, e)` for the runs of a row joined across gaps of at most
+// `gap` white pixels.
+template <typename Run> void ClosedRuns(const uint64_t *row, int words, int width, int gap, Run run, int from = 0) {
+    int s = -1, e = -1;
+    for (int x = NextPixel(row, words, width, from, false); x < width;) {
+        const int end = NextPixel(row, words, width, x, true); // one past the run
+        if (s >= 0 && x - e - 1 <= gap) {
+            e = end - 1;
+        } else {
+            if (s >= 0)
+                run(s, e);
+            s = x;
+            e = end - 1;
+        }
+        x = end < width ? NextPixel(row, words, width, end, false) : width;
+    }
+    if (s >= 0)
+        run(s, e);
+}
+
+// The first and last word of a row holding ink; first > last when none.
+struct Span {
+    int first, last;
+};
+
+
+// Horizontal strokes: the runs of each row, joined across gaps of at most
+// `gap` white pixels, that are at least `minLength` long. The length is
+// measured on the rows `lean` above to `lean` below ORed, so that the stair
+// steps of a slightly turned thin line count as one run; a row's own ink
+// (gaps closed) is stroke where such a long run passes within `lean` rows,
+// which keeps the last steps at a turned line's ends too. Only the words
+// between the rows' first and last ink are looked at.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
+                       int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
+    const int words = in.words, n = in.height;
+    buffer.assign(size_t(words) * 2, 0);
+    uint64_t *wide = buffer.data(), *own = wide + words;
+    BitPlane &longRuns = lean > 0 ? wideRuns : out;
+    std::vector<Span> longSpans(size_t(n), Span{words, -1});
+    auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
+        ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
+    };
+    // The long runs of row y, then, `lean` rows behind, the strokes of the
+    // row whose neighbourhood is complete, in one sweep.
+    auto longRow = [&](int y) {
+        int f = words, l = -1;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            f = std::min(f, spans[size_t(t)].first);
+            l = std::max(l, spans[size_t(t)].last);
+        }
+        if (f > l)
+            return;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            const uint64_t *row = in.row(t);
+            for (int k = f; k <= l; ++k)
+                wide[k] |= row[k];
+        }
+        uint64_t *dst = longRuns.row(y);
+        if (lean > 0)
+            std::fill(dst + f, dst + l + 1, 0); // only the span of long runs is read back
+        runsIn(wide, f, l, [&](int s, int e) {
+            if (e - s + 1 >= minLength) {
+                FillPixels(dst, s, e);
+                longSpans[size_t(y)] = Span{std::min(longSpans[size_t(y)].first, s >> 6),
+                                            std::max(longSpans[size_t(y)].last, e >> 6)};
+            }
+        });
+        std::fill(wide + f, wide + l + 1, 0);
+    };
+    auto strokeRow = [&](int y) {
+        const int f = spans[size_t(y)].first, l = spans[size_t(y)].last;
+        bool near = false;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
+            near = longSpans[size_t(t)].first <= longSpans[size_t(t)].last;
+        if (f > l || !near)
+            return;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            const Span ls = longSpans[size_t(t)];
+            const uint64_t *r = longRuns.row(t);
+            for (int k = std::max(f, ls.first); k <= std::min(l, ls.last); ++k)
+                wide[k] |= r[k];
+        }
+        runsIn(in.row(y), f, l, [&](int s, int e) { FillPixels(own, s, e); });
+        uint64_t *dst = out.row(y);
+        for (int k = f; k <= l; ++k)
+            dst[k] = own[k] & wide[k];
+        std::fill(wide + f, wide + l + 1, 0);
+        std::fill(own + f, own + l + 1, 0);
+    };
+    for (int y = 0; y < n + lean; ++y) {
+        if (y < n)
+            longRow(y);
+        if (lean > 0 && y - lean >= 0)
+            strokeRow(y - lean);
+    }
+}
+
+// One row word widened by `lean` pixels to each side.
+uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+    uint64_t v = w;
+    if (w | prev | next)
+        for (int i = 1; i <= lean; ++i)
+            v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    return v;
+}
+
+// One row word eroded by a run of k pixels to the right: a pixel stays when
+// it and the k - 1 pixels after it are ink. `next` is the word to the right.
+uint64_t ErodeAlongRow(uint64_t word, uint64_t next, int k) {
+    const unsigned __int128 v = (static_cast<unsigned __int128>(word) << 64) | next;
+    unsigned __int128 e = v;
+    int p = 1;
+    while (2 * p <= k) {
+        e &= e << p;
+        p *= 2;
+    }
+    if (p < k)
+        e &= e << (k - p);
+    return uint64_t(e >> 64);
+}
+
+// One row word dilated over [x - k + 1, x]; `prev` is the word on its left.
+uint64_t DilateAlongRow(uint64_t prev, uint64_t word, int k) {
+    const unsigned __int128 v = (static_cast<unsigned __int128>(prev) << 64) | word;
+    unsigned __int128 d = v;
+    int p = 1;
+    while (2 * p <= k) {
+        d |= d >> p;
+        p *= 2;
+    }
+    if (p < k)
+        d |= d >> (k - p);
+    return uint64_t(d);
+}
+
+void Shape(BitPlane &p, int width, int height, bool clear) {
+    p.width = width;
+    p.height = height;
+    p.words = (width + 63) / 64;
+    const size_t n = size_t(p.words) * size_t(height);
+    if (clear)
+        p.bits.assign(n, 0);
+    else
+        p.bits.resize(n);
+}
+
+// A vertical window over `n` consecutive rows of `w` words: dst[y] = AND (or
+// OR) of src[y + offset .. y + offset + len - 1], rows outside the n being
+// white (an AND window reaching outside is white). Van Herk's segments:
+// prefix and suffix runs within blocks of `len` rows make every window two
+// look-ups whatever its length. dst may be src.
+// (Built for AVX2 as well where the processor has it: these loops are most of
+// the line separation's time.)
+template <bool And>
+__attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
+                                                                    int len, int offset, uint64_t *g, uint64_t *h) {
+    auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
+    for (int s = 0; s < n; s += len) {
+        const int e = std::min(s + len, n) - 1;
+        std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
+        for (int y = s + 1; y <= e; ++y) {
+            const uint64_t *a = g + size_t(y - 1) * w, *b = src + size_t(y) * w;
+            uint64_t *o = g + size_t(y) * w;
+            for (size_t j = 0; j < w; ++j)
+                o[j] = op(a[j], b[j]);
+        }
+        std::memcpy(h + size_t(e) * w, src + size_t(e) * w, w * 8);
+        for (int y = e - 1; y >= s; --y) {
+            const uint64_t *a = h + size_t(y + 1) * w, *b = src + size_t(y) * w;
+            uint64_t *o = h + size_t(y) * w;
+            for (size_t j = 0; j < w; ++j)
+                o[j] = op(a[j], b[j]);
+        }
+    }
+    for (int y = 0; y < n; ++y) {
+        uint64_t *out = dst + size_t(y) * w;
+        int lo = y + offset, hi = lo + len - 1;
+        if (And && (lo < 0 || hi >= n)) {
+            std::memset(out, 0, w * 8);
+            continue;
+        }
+        lo = std::max(lo, 0);
+        hi = std::min(hi, n - 1);
+        if (lo > hi) {
+            std::memset(out, 0, w * 8);
+        } else if (lo / len == hi / len) {
+            // Within one segment only when the window starts it or is cut by
+            // the last row.
+            const uint64_t *from = lo % len == 0 ? g + size_t(hi) * w : h + size_t(lo) * w;
+            std::memcpy(out, from, w * 8);
+        } else {
+            const uint64_t *a = h + size_t(lo) * w, *b = g + size_t(hi) * w;
+            for (size_t j = 0; j < w; ++j)
+                out[j] = op(a[j], b[j]);
+        }
+    }
+}
+
+// Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
+// thick ink (2). A vertical stroke of at least minLength with gaps of at
+// most `gap` has ink (within a word of it, for the widening) in every block
+// of gap + 1 rows it covers, so in a streak of vStreak aligned blocks; thick
+// ink covers k rows in which this word and the next hold k ink pixels, so a
+// streak of tStreak blocks of tBlock rows in which they do. `vOr` and `tOr`
+// hold a word more on either side, all 0.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
+               int tBlock, int tStreak, int k, int *cand, int *vRun, int *tRun, uint64_t *vOr, uint64_t *tOr) {
+    const int words = plane.words;
+    for (int y = lo; y < hi; ++y) {
+        const Span sp = spans[size_t(y)];
+        const uint64_t *row = plane.row(y);
+        for (int kx = sp.first; kx <= sp.last; ++kx) {
+            vOr[kx] |= row[kx];
+            tOr[kx] |= row[kx];
+        }
+        if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
+            for (int kx = 0; kx < words; ++kx) {
+                vRun[kx] = (vOr[kx - 1] | vOr[kx] | vOr[kx + 1]) ? vRun[kx] + 1 : 0;
+                cand[kx] |= vRun[kx] >= vStreak ? 1 : 0;
+            }
+            std::fill(vOr, vOr + words, 0);
+        }
+        if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
+            for (int kx = 0; kx < words; ++kx) {
+                tRun[kx] = std::popcount(tOr[kx]) + std::popcount(tOr[kx + 1]) >= k ? tRun[kx] + 1 : 0;
+                cand[kx] |= tRun[kx] >= tStreak ? 2 : 0;
+            }
+            std::fill(tOr, tOr + words, 0);
+        }
+    }
+}
+
+} // namespace
+
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
+    const int n = plane.height, words = plane.words;
+    if (n == 0 || words == 0)
+        return;
+    const int gap = std::max(sizes.gap, 0);
+    const int minLength = std::max(sizes.minLength, 1);
+    const int k = std::clamp(sizes.maxThickness + 1, 1, 64); // a k x k square of ink is too thick
+    const int lean = std::clamp(sizes.lean, 0, 63);
+
+    // Where each row has ink: a form page is mostly white.
+    std::vector<Span> spans(size_t(n), Span{words, -1});
+    for (int y = 0; y < n; ++y) {
+        const uint64_t *row = plane.row(y);
+        int f = 0, l = words - 1;
+        while (f < words && !row[f])
+            ++f;
+        while (l >= f && !row[l])
+            --l;
+        spans[size_t(y)] = Span{f, l};
+    }
+
+    // Horizontal strokes, row by row.
+    BitPlane &lines = scratch.lines;
+    Shape(lines, plane.width, n, true);
+    if (lean > 0)
+        Shape(scratch.wideRuns, plane.width, n, false);
+    HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
+
+    // Down the columns, a band of rows at a time so that the windows work
+    // in cache, each band over the words that hold its ink and carrying the
+    // rows its windows reach beyond it.
+    const int down = gap / 2, up = gap - down;
+    const int halo = gap + std::max(minLength, k) + 1;
+    constexpr int kBand = 1024;
+    const size_t most = size_t(std::min(n, kBand + 2 * halo)) * size_t(words);
+    for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.near, &scratch.thick, &scratch.prefix, &scratch.suffix})
+        v->resize(most);
+    uint64_t *vert = scratch.vertical.data(), *thick = scratch.thick.data(), *near = scratch.near.data();
+    uint64_t *g = scratch.prefix.data(), *h = scratch.suffix.data();
+    for (int y0 = 0; y0 < n; y0 += kBand) {
+        const int y1 = std::min(y0 + kBand, n);
+        const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
+        // Only the words that may hold a vertical stroke or thick ink, and
+        // their neighbours, as the widening and the dilation back reach
+        // into them.
+        const int vBlock = gap + 1, vStreak = std::max(1, (minLength - 2 * vBlock) / vBlock);
+        const int tBlock = std::max(1, k / 4), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
+        bool anyInk = false;
+        for (int y = lo; y < hi && !anyInk; ++y)
+            anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
+        if (!anyInk)
+            continue; // no ink: no vertical stroke and nothing thick
+        scratch.candidates.assign(size_t(words) * 4, 0);
+        int *cand = scratch.candidates.data(), *keep = cand + words, *vRun = keep + words, *tRun = vRun + words;
+        scratch.blockInk.assign(size_t(words + 2) * 2, 0);
+        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, cand, vRun, tRun,
+                       scratch.blockInk.data() + 1, scratch.blockInk.data() + words + 3);
+        std::vector<int> &cols = scratch.columns;
+        cols.clear();
+        for (int kx = 0; kx < words; ++kx) {
+            keep[kx] = cand[kx] || (kx > 0 && cand[kx - 1]) || (kx + 1 < words && cand[kx + 1]);
+            if (keep[kx])
+                cols.push_back(kx);
+        }
+        if (cols.empty())
+            continue;
+        const size_t w = cols.size();
+        for (int y = lo; y < hi; ++y) {
+            const uint64_t *row = plane.row(y);
+            const size_t at = size_t(y - lo) * w;
+            if (spans[size_t(y)].first > spans[size_t(y)].last) {
+                std::fill(vert + at, vert + at + w, 0);
+                std::fill(near + at, near + at + w, 0);
+                std::fill(thick + at, thick + at + w, 0);
+                continue;
+            }
+            for (size_t j = 0; j < w; ++j) {
+                const int kx = cols[j];
+                const uint64_t here = row[kx], prev = kx > 0 ? row[kx - 1] : 0;
+                const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
+                near[at + j] = here;
+                vert[at + j] = !(cand[kx] & 1) ? 0 : lean > 0 ? WidenWord(prev, here, next, lean) : here;
+                // The first half of the thick test: ink with k - 1 more ink
+                // pixels to its right.
+                thick[at + j] = (cand[kx] & 2) && here ? ErodeAlongRow(here, next, k) : 0;
+            }
+        }
+        // Runs of at least minLength once gaps of up to `gap` are closed:
+        // every row takes the ink from `down` rows above to `up` rows below
+        // it, which turns such a run [a, b] into a run [a - up, b + down]
+        // of at least minLength + gap; erode by that length and grow back
+        // to the closed run. The length is measured on the widened rows;
+        // the stroke keeps to its own columns' ink and closed gaps.
+        ColumnWindow<false>(vert, vert, m, w, gap + 1, -down, g, h);
+        ColumnWindow<true>(vert, vert, m, w, minLength + gap, 0, g, h);
+        ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - up, g, h);
+        if (lean > 0)
+            ColumnWindow<false>(near, near, m, w, gap + 1, -down, g, h);
+        // Runs of at least k of the eroded rows: with the dilation back
+        // along the rows below, the ink a k x k square covers (an opening by
+        // the square).
+        ColumnWindow<true>(thick, thick, m, w, k, 0, g, h);
+        ColumnWindow<false>(thick, thick, m, w, k, -(k - 1), g, h);
+        for (int y = y0; y < y1; ++y) {
+            uint64_t *v = vert + size_t(y - lo) * w;
+            const uint64_t *t = thick + size_t(y - lo) * w;
+            auto left = [&](const uint64_t *r, size_t j) { return j > 0 && cols[j - 1] == cols[j] - 1 ? r[j - 1] : 0; };
+            if (lean > 0) {
+                // The column's own ink (or a gap it closes) where a long run
+                // of the widened columns passes within `lean` columns.
+                const uint64_t *own = near + size_t(y - lo) * w;
+                uint64_t prev = 0;
+                for (size_t j = 0; j < w; ++j) {
+                    const uint64_t here = v[j];
+                    const uint64_t next = j + 1 < w && cols[j + 1] == cols[j] + 1 ? v[j + 1] : 0;
+                    v[j] = own[j] & WidenWord(j > 0 && cols[j - 1] == cols[j] - 1 ? prev : 0, here, next, lean);
+                    prev = here;
+                }
+            }
+            uint64_t *out = lines.row(y);
+            for (size_t j = 0; j < w; ++j) {
+                const uint64_t prev = left(t, j);
+                const uint64_t tw = (prev | t[j]) ? DilateAlongRow(prev, t[j], k) : 0;
+                // Thick ink that lies on long runs both ways is a solid block
+                // or a crossing of lines, and stays.
+                const uint64_t hz = out[cols[j]];
+                out[cols[j]] = (hz | v[j]) & (~tw | (hz & v[j]));
+            }
+        }
+    }
+    plane.bits.swap(lines.bits);
+}
+
+} // namespace borders_detail

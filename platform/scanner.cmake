@@ -1,0 +1,7 @@
+# The scanner link over SANE: devices, line-art scans in a worker thread.
+if(SANE_FOUND)
+  add_library(platform_scanner STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/scanner.h ${CMAKE_CURRENT_LIST_DIR}/scanner.cpp)
+  target_include_directories(platform_scanner PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(platform_scanner PUBLIC platform PkgConfig::SANE)
+endif()
