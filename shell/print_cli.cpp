@@ -1,15 +1,16 @@
 #include "shell/print_cli.h"
 
-#include "model/template_file.h"
-#include "model/work_image.h"
 #include "platform/message_box.h"
-#include "platform/rastio.h"
+#include "platform/modal_dialog.h"
+#include "shell/image_load_env.h"
 #include "shell/program_folder.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/print_pass.h"
 #include "view/form_view/vorlan_view.h"
 #include "view/print_job.h"
 
+#include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -19,9 +20,6 @@
 namespace {
 
 const char *const kMsgUsage = "使い方: luminaris /p FORM | /pt FORM PRINTER";
-const char *const kMsgCannotReadData = "データを読み込めません";
-const char *const kMsgCannotReadImage = "画像データを読み込めません";
-const char *const kMsgCannotReadFields = "フィールド情報を読み込めません";
 
 bool Is(const QString &arg, const char *slash, const char *dash) {
     return arg.compare(QLatin1String(slash), Qt::CaseInsensitive) == 0 ||
@@ -34,45 +32,6 @@ int Fail(const char *utf8, const QString &what = {}) {
         text += QStringLiteral(": ") + what;
     platform::AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return 1;
-}
-
-// FORM is a base name or any of its four files.
-QString BaseName(const QString &form) {
-    const QFileInfo info(form);
-    const QString suffix = info.suffix().toLower();
-    if (suffix == QLatin1String("vld") || suffix == QLatin1String("vlt") || suffix == QLatin1String("vlf") ||
-        suffix == QLatin1String("vlp"))
-        return info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
-    return info.absoluteFilePath();
-}
-
-std::string Local(const QString &path) { return QFile::encodeName(path).toStdString(); }
-
-// The four files into the view, as opening the form does: records, image
-// (its resolution), fields, attributes; the correction from the data file.
-int LoadForm(CVorlanView &view, const QString &base) {
-    const QString data = base + QStringLiteral(".vld");
-    if (!QFileInfo(data).isFile() || view.m_records.Open(Local(data)) != 0)
-        return Fail(kMsgCannotReadData, data);
-    const QString image = base + QStringLiteral(".vlp");
-    CPictInfo pict;
-    InitCPictInfo(&pict);
-    std::string imageName = Local(image);
-    pict.pszFileName = imageName.data();
-    if (!QFileInfo(image).isFile() || LookImageInfo(&pict) < 0 || pict.nDpi <= 0)
-        return Fail(kMsgCannotReadImage, image);
-    g_wImageDpi = WORD(pict.nDpi);
-    int16_t dpi = int16_t(pict.nDpi);
-    if (ReadTmplFileWithDpi(view.m_tmpl, Local(base + QStringLiteral(".vlt")), dpi) != 1 ||
-        !view.m_attrList.ReadFile(Local(base + QStringLiteral(".vlf"))))
-        return Fail(kMsgCannotReadFields, base);
-    view.m_strImageFile = imageName;
-    view.m_nRecordCount = view.m_records.GetRecordCount();
-    view.m_nCurRecord = 0;
-    const POINT offset = view.m_records.GetPaperOffset();
-    view.m_nPaperOffsetX = offset.x;
-    view.m_nPaperOffsetY = offset.y;
-    return 0;
 }
 
 std::optional<PrinterSetup> ChoosePrinter(const QString *name) {
@@ -120,16 +79,24 @@ std::optional<int> RunCommandLinePrint(const QStringList &arguments) {
     if (!printer)
         return Fail(kMsgNoPrinter, named ? arguments[3] : QString());
 
+    // Nothing may wait for an answer: a dialog the open would show is
+    // cancelled, and message boxes (no presenter) go to standard error.
+    platform::SetModalDialogPresenter([](QDialog &) { return int(QDialog::Rejected); });
+    QDir().mkpath(QString::fromStdString(app.WorkFolderPath()));
+    ScopedImageLoadEnvironment imageLoad(&app);
+
+    // The form is opened as the open command opens it, in a view that is
+    // never shown.
     CVorlanView view;
-    int result = LoadForm(view, BaseName(arguments[2]));
-    if (result == 0) {
+    view.resize(800, 600);
+    view.OnInitialUpdate();
+    int result = 1;
+    if (view.OpenDocument(QFile::encodeName(arguments[2]).toStdString())) {
         AppPrinter() = *printer;
         view.SetPrinter(*printer);
         view.m_nPrintRange = 0; // every record
         view.m_nPrintCopies = 1;
         result = view.RunPrintJob() == PRINT_DONE ? 0 : 1;
     }
-    // The image is the user's form, not a work file of the view's.
-    view.m_strImageFile.clear();
     return result;
 }
