@@ -11,10 +11,15 @@
 #include "shell/controls/control_owner.h"
 #include "shell/frame/main_frame.h"
 #include "shell/vorlan_app.h"
+#include "image_test_support.h"
+#include "shell/image_load_env.h"
 #include "support/dialog_script.h"
+#include "support/synthetic_form.h"
 #include "support/saved_form.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
+#include "view/canvas/field_editor.h"
+#include "view/canvas/pict_view.h"
 #include "view/commands/command_ids.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
@@ -28,7 +33,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -593,6 +601,170 @@ TEST_F(PrintFrameTest, PrintSetupPassesThePrinterToTheView) {
     frame->OnCommand(ID_FILE_PRINT_SETUP);
     EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
     platform::SetModalDialogPresenter({});
+}
+
+
+// ---------------------------------------------------------------- end to end
+
+// The whole road on the real main window: a generated form image is opened
+// and its boxes become fields, three records are typed into the in-place
+// editor, the form is saved, the window closed, the form opened again in a
+// new one and printed to PDF through the print dialog; on the rasterised
+// pages each value lies inside its box.
+class PrintEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDpi = g_wImageDpi;
+        savedPrinter = AppPrinter();
+        app = std::make_unique<CVorlanApp>();
+        app->SetDefaultSettings();
+        app->m_szAppDir = dir.path() + "/";
+        QDir().mkpath(QString::fromStdString(app->WorkFolderPath()));
+        app->m_szImageOpenDir = dir.path();
+        app->m_env.bAutoFields = 1;
+        app->m_env.nSkewCorrect = 0;
+        app->m_env.bPrintTextOnly = 1;
+        env = std::make_unique<ScopedImageLoadEnvironment>(app.get());
+        AppPrinter() = PdfTo(dir.file("printed.pdf"));
+    }
+    void TearDown() override {
+        frame.reset();
+        env.reset();
+        g_wImageDpi = savedDpi;
+        AppPrinter() = savedPrinter;
+    }
+    void NewWindow() {
+        frame.reset();
+        frame.reset(static_cast<CMainFrame *>(CreateMainFrame(*app, [this](QWidget *parent) {
+            view = new CVorlanView(parent);
+            return FormViewParts{view, view, view};
+        })));
+        view->OnInitialUpdate();
+        frame->resize(1000, 800);
+        frame->show();
+        QApplication::processEvents();
+    }
+    CPictView *Canvas() { return view->m_wndPictFrame.Canvas(); }
+    // Clicks into the field and types the text into the editor it opens.
+    void TypeInto(const CField &field, const QString &text) {
+        const QPoint at = Canvas()->ImageToCanvas((field.rcField.left + field.rcField.right) / 2,
+                                                  (field.rcField.top + field.rcField.bottom) / 2);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        ASSERT_NE(Canvas()->Editor(), nullptr);
+        QTest::keyClicks(Canvas()->Editor()->Widget(), text);
+    }
+    std::vector<const CField *> Fields() const {
+        std::vector<const CField *> out;
+        if (view->m_tmpl.pFields)
+            for (const CField *f = view->m_tmpl.pFields->pNext; f && f != view->m_tmpl.pFields; f = f->pNext)
+                out.push_back(f);
+        return out;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::MessageBoxRecorder boxes;
+    testsupport::FileDialogRecorder files;
+    std::unique_ptr<CVorlanApp> app;
+    std::unique_ptr<ScopedImageLoadEnvironment> env;
+    std::unique_ptr<CMainFrame> frame;
+    CVorlanView *view = nullptr;
+    PrinterSetup savedPrinter;
+    WORD savedDpi = 0;
+};
+
+TEST_F(PrintEndToEndTest, TypedRecordsSavedReopenedAndPrintedLandInTheirBoxes) {
+    // A 300 dpi A4 form with two boxes, as a scanner would deliver it.
+    synthetic::Form form = synthetic::Form::A4(300);
+    const synthetic::Drawn name = form.box(synthetic::Rect(300, 300, 300 + form.mm(70), 300 + form.mm(10)));
+    const synthetic::Drawn amount = form.box(synthetic::Rect(300, 800, 300 + form.mm(50), 800 + form.mm(10)));
+    const std::string image = dir.file("scan.bmp");
+    {
+        imagetest::Pict pict(form);
+        pict.setFile(image);
+        pict.pi.nDpi = 300;
+        pict.pi.nFormat = PICT_FMT_BMP;
+        pict.pi.nCompression = 0;
+        ASSERT_EQ(SaveImageFileProc(&pict.pi), 1);
+    }
+    NewWindow();
+    files.answer(QString::fromStdString(image));
+    frame->OnCommand(ID_FILE_OPEN);
+    ASSERT_EQ(Fields().size(), 2u) << boxes.last().toStdString();
+    ASSERT_EQ(view->m_nMode, MODE_INPUT);
+
+    const QStringList values[3] = {{QStringLiteral("ALPHA1"), QStringLiteral("1001")},
+                                   {QStringLiteral("BRAVO2"), QStringLiteral("2002")},
+                                   {QStringLiteral("CHARLIE3"), QStringLiteral("3003")}};
+    std::vector<const CField *> fields = Fields();
+    std::sort(fields.begin(), fields.end(), [](const CField *a, const CField *b) { return a->rcField.top < b->rcField.top; });
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0)
+            frame->OnCommand(ID_RECORD_NEW);
+        for (int f = 0; f < 2; ++f)
+            TypeInto(*fields[size_t(f)], values[r][f]);
+        platform::SendMessage(Canvas(), UM_FIELDEDITOR, FE_COMMIT);
+    }
+    ASSERT_EQ(view->m_records.GetRecordCount(), 3);
+    files.answer(QString::fromStdString(dir.file("invoice.vld")));
+    frame->OnCommand(ID_FILE_SAVE_DOCUMENT_AS);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(dir.file("invoice.vlp")))) << boxes.last().toStdString();
+
+    // Closed, and opened again in a new window.
+    app->m_bModified = FALSE;
+    NewWindow();
+    files.answer(QString::fromStdString(dir.file("invoice.vld")));
+    frame->OnCommand(ID_FILE_OPEN_DOCUMENT);
+    ASSERT_EQ(view->m_records.GetRecordCount(), 3) << boxes.last().toStdString();
+
+    DialogScript script;
+    script.then([](QDialog &dlg) {
+        CPrintDlg &print = AsPrintDlg(dlg);
+        print.m_radioAll->setChecked(true);
+        print.m_btnOK->click();
+    });
+    frame->OnCommand(ID_FILE_PRINT);
+    const std::string pdf = dir.file("printed.pdf");
+    ASSERT_EQ(PdfPages(pdf), 3) << boxes.last().toStdString();
+
+    // The page is the form at true size from the paper's corner: at 300 dpi
+    // page pixels are image pixels.
+    QImageReader::setAllocationLimit(0);
+    // A box on paper is its ruled outline: a value may touch the rule.
+    const RECT boxesOnForm[2] = {name.outer, amount.outer};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QString prefix = QString::fromStdString(dir.file("page"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                           QString::number(page), QStringLiteral("-l"), QString::number(page),
+                           QStringLiteral("-singlefile"), QString::fromStdString(pdf), prefix});
+        const QImage raster = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(raster.isNull());
+        long inside[2] = {0, 0}, outside = 0;
+        for (int y = 0; y < raster.height(); ++y) {
+            const uchar *row = raster.constScanLine(y);
+            for (int x = 0; x < raster.width(); ++x) {
+                if (row[x] >= 128)
+                    continue;
+                int in = -1;
+                for (int b = 0; b < 2; ++b)
+                    if (x >= boxesOnForm[b].left && x <= boxesOnForm[b].right && y >= boxesOnForm[b].top &&
+                        y <= boxesOnForm[b].bottom)
+                        in = b;
+                (in < 0 ? outside : inside[in]) += 1;
+            }
+        }
+        EXPECT_GT(inside[0], 50);
+        EXPECT_GT(inside[1], 50);
+        EXPECT_EQ(outside, 0);
+    }
+    const std::vector<QString> texts = PdfPageTexts(pdf);
+    ASSERT_EQ(texts.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(texts[size_t(r)].contains(values[r][0])) << texts[size_t(r)].toStdString();
+        EXPECT_TRUE(texts[size_t(r)].contains(values[r][1])) << texts[size_t(r)].toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- command line
