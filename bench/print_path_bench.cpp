@@ -42,8 +42,8 @@ RECT FieldRect(int i) { // i from 0, 300 dpi
 }
 
 std::string Value(int record, int field) { // UTF-8
-    static const char *const names[] = {"株式会社ルミナリス", "山田 太郎", "東京都千代田区丸の内1-2-3", "請求書",
-                                        "品名：用紙 A4 500枚"};
+    static const char *const names[] = {"株式会社ルミナリス", "山田 太郎", "東京都千代田区丸の内1-2-3",
+                                        "請求書", "品名：用紙 A4 500枚"};
     if (field % 3 == 0)
         return "\\" + std::to_string(1000 + record * 37 + field * 11);
     return std::string(names[(record + field) % 5]) + std::to_string(record);
@@ -56,7 +56,8 @@ QPageLayout A4() {
 double ChildCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The printer benchmark's bare loop, at the same resolution and page.
@@ -80,7 +81,8 @@ void BarePdfWriterLoop(benchmark::State &state) {
                 writer.newPage();
             for (int i = 0; i < kFields; ++i) {
                 const RECT rc = FieldRect(i);
-                p.drawText(QRectF(rc.left * 4.8, rc.top * 4.8, (rc.right - rc.left) * 4.8, (rc.bottom - rc.top) * 4.8),
+                p.drawText(QRectF(rc.left * 4.8, rc.top * 4.8, (rc.right - rc.left) * 4.8,
+                                  (rc.bottom - rc.top) * 4.8),
                            i % 3 == 0 ? Qt::AlignRight : Qt::AlignLeft, texts[r][i]);
             }
         }
@@ -234,8 +236,17 @@ void PreviewPage(benchmark::State &state) {
 BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(PreviewCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BarePdfWriterLoop)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CommandLinePrintProcess)->Arg(1)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BarePdfWriterLoop)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5)->Name("BarePdfWriterLoop_again");
+BENCHMARK(CommandLinePrintProcess)
+    ->Arg(1)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(BarePdfWriterLoop)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Name("BarePdfWriterLoop_again");
 
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -3,6 +3,7 @@
 // test print from the position-correction dialog, the image question, the
 // progress and its Cancel; the frame's printer set-up, position-correction
 // and print-scale commands; and printing from the command line as a process.
+#include "image_test_support.h"
 #include "model/template_access.h"
 #include "model/work_image.h"
 #include "platform/messages.h"
@@ -10,12 +11,11 @@
 #include "platform/sjis.h"
 #include "shell/controls/control_owner.h"
 #include "shell/frame/main_frame.h"
-#include "shell/vorlan_app.h"
-#include "image_test_support.h"
 #include "shell/image_load_env.h"
+#include "shell/vorlan_app.h"
 #include "support/dialog_script.h"
-#include "support/synthetic_form.h"
 #include "support/saved_form.h"
+#include "support/synthetic_form.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/canvas/field_editor.h"
@@ -72,7 +72,8 @@ int PdfPages(const std::string &pdf) {
 // The text of each page, in page order.
 std::vector<QString> PdfPageTexts(const std::string &pdf) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
     p.waitForFinished();
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
@@ -94,14 +95,15 @@ PrinterSetup PdfTo(const std::string &path) {
     PrinterSetup s;
     s.pdf = true;
     s.outputFile = QString::fromStdString(path);
-    s.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    s.layout =
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
     return s;
 }
 
 // A form of two fields and five records in a view inside a stand-in frame;
 // the application's printer is PDF output into the test's folder.
 class PrintPathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app = std::make_unique<CVorlanApp>();
         app->SetDefaultSettings();
@@ -343,7 +345,8 @@ TEST_F(PrintPathTest, TestPrintGivesOnePageAtTheDialogsOffsetsAndLeavesTheFormUn
             // 5.0 mm to the right and 2.0 mm up, typed and not yet reported.
             offset.m_radioRight->setChecked(true);
             offset.m_radioUp->setChecked(true);
-            offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_X))->setText(QStringLiteral("5.0"));
+            offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_X))
+                ->setText(QStringLiteral("5.0"));
             offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_Y))->setText(QStringLiteral("2"));
             boxes.answer(IDOK);
             offset.OnTestPrint();
@@ -408,7 +411,8 @@ TEST_F(PrintPathTest, ReadableImageIsLoadedForTheJobAndFreedAfter) {
     ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
     view->m_strImageFile = base + ".vlp";
     int bits = -1;
-    SetPrintPageHookForTest([&](int, QProgressDialog *) { bits = g_pPrintPict ? g_pPrintPict->nBitCount : 0; });
+    SetPrintPageHookForTest(
+        [&](int, QProgressDialog *) { bits = g_pPrintPict ? g_pPrintPict->nBitCount : 0; });
     view->m_nPrintRange = PRINT_RANGE_CURRENT;
     EXPECT_EQ(view->RunPrintJob(), PRINT_DONE);
     EXPECT_EQ(bits, 1); // bi-level for the printer
@@ -500,7 +504,7 @@ TEST_F(PrintPathTest, PrinterChangeGivesTheViewItsCopyAndTheMetrics) {
 // ---------------------------------------------------------------- the frame
 
 class PrintFrameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app = std::make_unique<CVorlanApp>();
         app->SetDefaultSettings();
@@ -565,7 +569,8 @@ TEST_F(PrintFrameTest, PositionCorrectionOkMarksModifiedAndCancelRestores) {
             EXPECT_EQ(offset.m_nOffsetX, 12);
             EXPECT_EQ(offset.m_nOffsetY, -3);
             offset.m_radioRight->setChecked(true);
-            offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_X))->setText(QStringLiteral("4.0"));
+            offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_X))
+                ->setText(QStringLiteral("4.0"));
             if (ok)
                 dlg.accept();
             else
@@ -603,7 +608,6 @@ TEST_F(PrintFrameTest, PrintSetupPassesThePrinterToTheView) {
     platform::SetModalDialogPresenter({});
 }
 
-
 // ---------------------------------------------------------------- end to end
 
 // The whole road on the real main window: a generated form image is opened
@@ -612,7 +616,7 @@ TEST_F(PrintFrameTest, PrintSetupPassesThePrinterToTheView) {
 // new one and printed to PDF through the print dialog; on the rasterised
 // pages each value lies inside its box.
 class PrintEndToEndTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedDpi = g_wImageDpi;
         savedPrinter = AppPrinter();
@@ -697,7 +701,8 @@ TEST_F(PrintEndToEndTest, TypedRecordsSavedReopenedAndPrintedLandInTheirBoxes) {
                                    {QStringLiteral("BRAVO2"), QStringLiteral("2002")},
                                    {QStringLiteral("CHARLIE3"), QStringLiteral("3003")}};
     std::vector<const CField *> fields = Fields();
-    std::sort(fields.begin(), fields.end(), [](const CField *a, const CField *b) { return a->rcField.top < b->rcField.top; });
+    std::sort(fields.begin(), fields.end(),
+              [](const CField *a, const CField *b) { return a->rcField.top < b->rcField.top; });
     for (int r = 0; r < 3; ++r) {
         if (r > 0)
             frame->OnCommand(ID_RECORD_NEW);
@@ -736,10 +741,12 @@ TEST_F(PrintEndToEndTest, TypedRecordsSavedReopenedAndPrintedLandInTheirBoxes) {
         SCOPED_TRACE(page);
         const QString prefix = QString::fromStdString(dir.file("page"));
         QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-f"),
-                           QString::number(page), QStringLiteral("-l"), QString::number(page),
-                           QStringLiteral("-singlefile"), QString::fromStdString(pdf), prefix});
-        const QImage raster = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                           QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                           QString::number(page), QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+                           prefix});
+        const QImage raster =
+            QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(raster.isNull());
         long inside[2] = {0, 0}, outside = 0;
         for (int y = 0; y < raster.height(); ++y) {
@@ -770,7 +777,7 @@ TEST_F(PrintEndToEndTest, TypedRecordsSavedReopenedAndPrintedLandInTheirBoxes) {
 // ---------------------------------------------------------------- command line
 
 class PrintCommandLineTest : public ::testing::Test {
-protected:
+  protected:
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -797,14 +804,17 @@ TEST_F(PrintCommandLineTest, PrintsEveryRecordToAPdfAndExitsZero) {
     const std::string base = work.file("invoice");
     testsupport::SavedFormSpec spec;
     spec.records = 3;
-    spec.value = [](int r, int f) { return f == 1 ? "VALUE-" + std::to_string(r + 1) : std::string("株式会社"); };
+    spec.value = [](int r, int f) {
+        return f == 1 ? "VALUE-" + std::to_string(r + 1) : std::string("株式会社");
+    };
     ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
     for (const char *flag : {"/pt", "-pt"}) {
         SCOPED_TRACE(flag);
         const std::string out = work.file(std::string("out") + (flag[0] == '/' ? "1" : "2") + ".pdf");
         QString err;
         // Any of the four files names the form.
-        EXPECT_EQ(run({QString::fromLatin1(flag), QString::fromStdString(base + ".vld"), QString::fromStdString(out)},
+        EXPECT_EQ(run({QString::fromLatin1(flag), QString::fromStdString(base + ".vld"),
+                       QString::fromStdString(out)},
                       err),
                   0)
             << err.toStdString();
@@ -816,7 +826,8 @@ TEST_F(PrintCommandLineTest, PrintsEveryRecordToAPdfAndExitsZero) {
 TEST_F(PrintCommandLineTest, MissingFormExitsOneWithTheReasonAndWritesNothing) {
     const std::string out = work.file("out.pdf");
     QString err;
-    EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(work.file("nothing")), QString::fromStdString(out)},
+    EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(work.file("nothing")),
+                   QString::fromStdString(out)},
                   err),
               1);
     EXPECT_TRUE(err.contains(QStringLiteral("データを読み込めません"))) << err.toStdString();
@@ -826,7 +837,9 @@ TEST_F(PrintCommandLineTest, MissingFormExitsOneWithTheReasonAndWritesNothing) {
     EXPECT_FALSE(err.isEmpty());
     const std::string base = work.file("form");
     ASSERT_TRUE(testsupport::WriteSavedForm(base, {}));
-    EXPECT_EQ(run({QStringLiteral("-pt"), QString::fromStdString(base), QStringLiteral("no-such-queue-here")}, err), 1);
+    EXPECT_EQ(
+        run({QStringLiteral("-pt"), QString::fromStdString(base), QStringLiteral("no-such-queue-here")}, err),
+        1);
     EXPECT_TRUE(err.contains(QString::fromUtf8(kMsgNoPrinter))) << err.toStdString();
 }
 

@@ -18,7 +18,8 @@ PrinterSetup DefaultPrinterSetup() {
         return setup;
     }
     setup.pdf = true;
-    setup.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    setup.layout =
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
     return setup;
 }
 

@@ -12,7 +12,7 @@ struct PrinterSetup {
     QString printerName; // a CUPS queue; empty with pdf
     bool pdf = false;    // PDF output to outputFile
     QString outputFile;
-    QPageLayout layout;  // invalid: the printer's own default page
+    QPageLayout layout; // invalid: the printer's own default page
 
     bool operator==(const PrinterSetup &o) const {
         return printerName == o.printerName && pdf == o.pdf && outputFile == o.outputFile &&

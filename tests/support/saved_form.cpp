@@ -50,7 +50,8 @@ bool WriteSavedForm(const std::string &base, const SavedFormSpec &spec) {
         if (store.AppendRecord() != 0)
             return false;
         for (int f = 1; f <= spec.fields; ++f) {
-            const std::string text = spec.value ? spec.value(r, f) : "R" + std::to_string(r + 1) + "F" + std::to_string(f);
+            const std::string text =
+                spec.value ? spec.value(r, f) : "R" + std::to_string(r + 1) + "F" + std::to_string(f);
             if (store.SetCell(r, f, platform::Sjis(text)) != 0)
                 return false;
         }

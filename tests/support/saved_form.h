@@ -15,7 +15,7 @@ struct SavedFormSpec {
     int dpi = 300;
     int fields = 2;
     int records = 3;
-    int fontSize = 12; // points
+    int fontSize = 12;                                       // points
     std::function<RECT(int field)> rect;                     // field counted from 1
     std::function<std::string(int record, int field)> value; // UTF-8; record from 0
 };

@@ -3,11 +3,11 @@
 // test print, the form image), begin, a page per record, end.
 #include "view/form_view/vorlan_view.h"
 
+#include "model/work_image.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/modal_dialog.h"
 #include "shell/vorlan_app.h"
-#include "model/work_image.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
 #include "view/print_dc.h"
@@ -27,7 +27,8 @@
 #include <cmath>
 
 const char *const kMsgNoRecordsToPrint = "印刷するレコードがありません";
-const char *const kMsgImagePrepareFailed = "画像データを準備中にエラーが発生しました\r\n画像は印刷されません\r\n続けますか？";
+const char *const kMsgImagePrepareFailed =
+    "画像データを準備中にエラーが発生しました\r\n画像は印刷されません\r\n続けますか？";
 
 namespace {
 
@@ -37,9 +38,13 @@ std::function<void(int, QProgressDialog *)> g_pageHook;
 // image is reduced to it once rather than scaled down on every repaint.
 constexpr double kPreviewDpi = 150;
 
-QString Utf8(const char *text) { return QString::fromUtf8(text); }
+QString Utf8(const char *text) {
+    return QString::fromUtf8(text);
+}
 
-int Thousandths(double inches) { return int(std::lround(inches * 1000)); }
+int Thousandths(double inches) {
+    return int(std::lround(inches * 1000));
+}
 
 // The form image of the job: grey for the preview, bi-level for printing.
 // Null (with everything it took freed) when it cannot be read.
@@ -95,13 +100,19 @@ void RemovePartialOutput(const QPrinter &printer) {
 
 } // namespace
 
-void SetPrintPageHookForTest(std::function<void(int, QProgressDialog *)> hook) { g_pageHook = std::move(hook); }
+void SetPrintPageHookForTest(std::function<void(int, QProgressDialog *)> hook) {
+    g_pageHook = std::move(hook);
+}
 
 // ---- the printer copy and its metrics
 
-void CVorlanView::SetPrinter(const PrinterSetup &setup) { m_printer = setup; }
+void CVorlanView::SetPrinter(const PrinterSetup &setup) {
+    m_printer = setup;
+}
 
-PrinterSetup CVorlanView::CopyPrinter() const { return m_printer ? *m_printer : AppPrinter(); }
+PrinterSetup CVorlanView::CopyPrinter() const {
+    return m_printer ? *m_printer : AppPrinter();
+}
 
 LRESULT CVorlanView::OnPrinterChanged(LPARAM setup) {
     if (const PrinterSetup *given = platform::FromLParam<const PrinterSetup>(setup))
@@ -140,7 +151,8 @@ void CVorlanView::OnFilePrint() {
     CVorlanApp *app = AfxGetApp();
     if (!m_printer)
         m_printer = AppPrinter();
-    const int keptRange = m_nPrintRange, keptFrom = m_nPrintFrom, keptTo = m_nPrintTo, keptCopies = m_nPrintCopies;
+    const int keptRange = m_nPrintRange, keptFrom = m_nPrintFrom, keptTo = m_nPrintTo,
+              keptCopies = m_nPrintCopies;
     const int keptTextOnly = app ? app->m_env.bPrintTextOnly : 0;
     for (;;) {
         const int count = std::max(1, m_records.GetRecordCount());
@@ -183,9 +195,13 @@ void CVorlanView::OnFilePrint() {
         app->m_env.bPrintTextOnly = keptTextOnly;
 }
 
-void CVorlanView::OnFilePrintDirect() { RunPrintJob(); }
+void CVorlanView::OnFilePrintDirect() {
+    RunPrintJob();
+}
 
-void CVorlanView::OnTestPrint() { RunPrintJob(); }
+void CVorlanView::OnTestPrint() {
+    RunPrintJob();
+}
 
 void CVorlanView::OnFilePrintPreview() {
     if (g_bPrinting)
@@ -209,25 +225,23 @@ int CVorlanView::RunPrintJob() {
     // a dialog opened meanwhile) is refused, not nested.
     if (g_bPrinting)
         return PRINT_BUSY;
-    PrintPass pass;
-    if (!OnPreparePrinting(pass)) {
-        OnEndPrinting(pass);
-        return PRINT_NOT_STARTED;
-    }
-    // The job prints on the application's printer: the view's copy is what
-    // a cancelled print dialog puts back.
+    // The job prints on the application's printer (the view's copy is what
+    // a cancelled print dialog puts back); without one nothing is prepared.
     QPrinter printer(QPrinter::HighResolution);
     const PrinterSetup setup = AppPrinter();
     ApplyPrinterSetup(setup, printer);
     if (!PrinterSetupUsable(setup) || !printer.isValid()) {
         platform::AfxMessageBox(Utf8(kMsgNoPrinter), MB_OK | MB_ICONEXCLAMATION);
-        OnEndPrinting(pass);
         return PRINT_FAILED;
     }
     if (setup.pdf && setup.outputFile.isEmpty()) {
         platform::AfxMessageBox(Utf8(kMsgNoPrintFile), MB_OK | MB_ICONEXCLAMATION);
-        OnEndPrinting(pass);
         return PRINT_FAILED;
+    }
+    PrintPass pass;
+    if (!OnPreparePrinting(pass)) {
+        OnEndPrinting(pass);
+        return PRINT_NOT_STARTED;
     }
     OnBeginPrinting(pass);
     const int outcome = PrintPages(printer, pass);

@@ -8,7 +8,7 @@ namespace {
 
 // Passes the dialog's WM_COMMAND on to a command entry.
 class CommandRelay : public platform::MessageTarget {
-public:
+  public:
     explicit CommandRelay(std::function<void(unsigned)> commands) : m_commands(std::move(commands)) {}
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM) override {
         if (msg == WM_COMMAND && m_commands)
@@ -16,13 +16,14 @@ public:
         return 0;
     }
 
-private:
+  private:
     std::function<void(unsigned)> m_commands;
 };
 
 } // namespace
 
-bool RunPaperOffsetDialog(QWidget *parent, platform::MessageTarget *view, std::function<void(unsigned)> commands) {
+bool RunPaperOffsetDialog(QWidget *parent, platform::MessageTarget *view,
+                          std::function<void(unsigned)> commands) {
     int old[2] = {0, 0};
     platform::SendMessage(view, UM_GETPAPEROFFSET, 0, platform::ToLParam(old));
     CommandRelay relay(std::move(commands));

@@ -13,4 +13,5 @@ class QWidget;
 
 // commands: where the dialog's test-print command goes (the frame's or the
 // view's command entry). True when the dialog closed with OK.
-bool RunPaperOffsetDialog(QWidget *parent, platform::MessageTarget *view, std::function<void(unsigned)> commands);
+bool RunPaperOffsetDialog(QWidget *parent, platform::MessageTarget *view,
+                          std::function<void(unsigned)> commands);

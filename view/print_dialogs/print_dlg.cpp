@@ -26,7 +26,9 @@ int g_bPrintTextOnly = 0;
 
 namespace {
 
-QString Utf8(const char *text) { return QString::fromUtf8(text); }
+QString Utf8(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 template <typename W> W *Named(W *w, int id) {
     controls::SetControlId(w, id);
@@ -132,7 +134,7 @@ CPrintDlg::CPrintDlg(const PrintDlgChoices &start, QWidget *parent) : QDialog(pa
     }
     m_comboPrinter->setCurrentIndex(index);
     m_editFile->setText(start.printer.outputFile);
-    (start.range == PRINT_RANGE_ALL       ? m_radioAll
+    (start.range == PRINT_RANGE_ALL     ? m_radioAll
      : start.range == PRINT_RANGE_PAGES ? m_radioRange
                                         : m_radioCurrent)
         ->setChecked(true);
@@ -156,7 +158,9 @@ CPrintDlg::CPrintDlg(const PrintDlgChoices &start, QWidget *parent) : QDialog(pa
         connect(edit, &QLineEdit::textEdited, this, [this] { m_radioRange->setChecked(true); });
 }
 
-bool CPrintDlg::pdfChosen() const { return m_comboPrinter->currentData().toString().isEmpty(); }
+bool CPrintDlg::pdfChosen() const {
+    return m_comboPrinter->currentData().toString().isEmpty();
+}
 
 void CPrintDlg::showPrinter() {
     const bool pdf = pdfChosen();
@@ -200,7 +204,9 @@ PrintDlgChoices CPrintDlg::choices() const {
         if (m_start.printer.pdf || m_start.printer.printerName != c.printer.printerName)
             c.printer.layout = QPageLayout();
     }
-    c.range = m_radioAll->isChecked() ? PRINT_RANGE_ALL : m_radioRange->isChecked() ? PRINT_RANGE_PAGES : PRINT_RANGE_CURRENT;
+    c.range = m_radioAll->isChecked()     ? PRINT_RANGE_ALL
+              : m_radioRange->isChecked() ? PRINT_RANGE_PAGES
+                                          : PRINT_RANGE_CURRENT;
     c.from = m_editFrom->text().toInt();
     c.to = m_editTo->text().toInt();
     c.copies = std::max(1, m_editCopies->text().toInt());

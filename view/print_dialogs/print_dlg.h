@@ -61,7 +61,7 @@ struct PrintDlgChoices {
 };
 
 class CPrintDlg : public QDialog {
-public:
+  public:
     explicit CPrintDlg(const PrintDlgChoices &start, QWidget *parent = nullptr);
 
     // What the dialog shows now.
@@ -87,7 +87,7 @@ public:
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
 
-private:
+  private:
     void showPrinter();
     void browseFile();
     bool pdfChosen() const;
