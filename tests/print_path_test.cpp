@@ -31,6 +31,7 @@
 #include "view/print_dialogs/test_print_state.h"
 #include "view/print_job.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -444,6 +445,14 @@ TEST_F(PrintPathTest, PreviewShowsEveryRecordAndReopensTheEditorInInputMode) {
         auto *widget = dlg.findChild<QPrintPreviewWidget *>();
         widget->updatePreview();
         pages = widget->pageCount();
+        int printActions = 0;
+        for (QAction *action : dlg.findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("Print")) {
+                ++printActions;
+                EXPECT_FALSE(action->isVisible());
+            }
+        }
+        EXPECT_EQ(printActions, 1);
     });
     view->OnFilePrintPreview();
     EXPECT_EQ(pages, 5);

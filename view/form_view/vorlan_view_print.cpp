@@ -17,6 +17,8 @@
 #include "view/print_dialogs/test_print_state.h"
 #include "view/print_job.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -212,6 +214,13 @@ void CVorlanView::OnFilePrintPreview() {
         QPrinter printer(QPrinter::HighResolution);
         ApplyPrinterSetup(AppPrinter(), printer);
         QPrintPreviewDialog dlg(&printer, this);
+        // Printing goes through the print command (its dialog, copies and
+        // checks), not the preview's own button, which would print the
+        // preview's reduced pages.
+        const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction *action : dlg.findChildren<QAction *>())
+            if (action->text() == print)
+                action->setVisible(false);
         OnBeginPrinting(pass);
         QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                          [this, &pass](QPrinter *device) { PrintPages(*device, pass); });
