@@ -7,6 +7,7 @@ FileDialogPresenter g_presenter;
 }
 
 void SetFileDialogPresenter(FileDialogPresenter presenter) { g_presenter = std::move(presenter); }
+FileDialogPresenter CurrentFileDialogPresenter() { return g_presenter; }
 
 std::optional<QString> GetOpenFileName(const FileDialogRequest &req) {
     if (!g_presenter)

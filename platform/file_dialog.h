@@ -24,6 +24,7 @@ struct FileDialogRequest {
 // Returns the chosen path, or nullopt when the user cancelled.
 using FileDialogPresenter = std::function<std::optional<QString>(const FileDialogRequest &)>;
 void SetFileDialogPresenter(FileDialogPresenter presenter);
+FileDialogPresenter CurrentFileDialogPresenter();
 
 std::optional<QString> GetOpenFileName(const FileDialogRequest &req);
 std::optional<QString> GetSaveFileName(FileDialogRequest req);

@@ -66,6 +66,9 @@ std::optional<QString> showFileDialog(const FileDialogRequest &req) {
     if (!req.fileName.isEmpty())
         start = start.isEmpty() ? req.fileName : start + QLatin1Char('/') + req.fileName;
     QFileDialog dlg(QApplication::activeWindow(), req.caption, start, req.filter);
+    // The program's own dialog on every desktop: a portal or native dialog
+    // may be missing or refuse at once, which would read as Cancel.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!req.defaultSuffix.isEmpty())

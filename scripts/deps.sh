@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6printsupport6 qt6-svg-dev libgl-dev
+  qt6-base-dev libqt6printsupport6 qt6-svg-dev qt6-translations-l10n libgl-dev
   libtiff-dev libleptonica-dev libsane-dev libsane1 sane-utils
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -78,14 +78,12 @@ void OpenImageFromTestHook(QWidget *mainWindow) {
         if (!view)
             return;
         const QString file = QFile::decodeName(path);
-        // The hook's run answers its own dialog once; later dialogs are
-        // cancelled (a hooked run is not used by a person).
-        auto once = std::make_shared<bool>(true);
-        platform::SetFileDialogPresenter([file, once](const platform::FileDialogRequest &) {
-            const bool first = *once;
-            *once = false;
-            return first ? std::optional<QString>(file) : std::nullopt;
-        });
+        // The hook answers the open dialog of this one command; every later
+        // dialog is the real one again.
+        platform::FileDialogPresenter previous = platform::CurrentFileDialogPresenter();
+        platform::SetFileDialogPresenter(
+            [file](const platform::FileDialogRequest &) { return std::optional<QString>(file); });
         view->ExecuteCommand(ID_FILE_OPEN);
+        platform::SetFileDialogPresenter(previous);
     });
 }

@@ -1,7 +1,9 @@
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
+#include "shell/dialogs/settings_dlg.h"
 #include "shell/panel/attr_view.h"
+#include "shell/panel/field_defaults_dlg.h"
 #include "shell/image_load_env.h"
 #include "shell/print_cli.h"
 #include "shell/test_hooks.h"
@@ -9,6 +11,9 @@
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <string_view>
 
@@ -16,6 +21,10 @@ namespace {
 
 // The frame around the form view and the attribute panel; their first
 // updates run once the frame, its splitter and both panes stand.
+// The form view of the running frame (the classes carry no meta-object, so
+// the view is kept here rather than looked up by type).
+CVorlanView *g_pFormView = nullptr;
+
 QWidget *createMainFrame(CVorlanApp &app) {
     CVorlanView *view = nullptr;
     CvlAttrView *panel = nullptr;
@@ -33,6 +42,7 @@ QWidget *createMainFrame(CVorlanApp &app) {
         panel->OnInitialUpdate();
     if (view)
         view->OnInitialUpdate();
+    g_pFormView = view;
     return frame;
 }
 
@@ -46,10 +56,18 @@ int main(int argc, char **argv) {
     if (const std::optional<int> printed = RunCommandLinePrint(QApplication::arguments()))
         return *printed;
     platform::InstallWidgetPresenters();
+    // The program speaks Japanese whatever the desktop's language: Qt's own
+    // texts (file dialogs, standard buttons) too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     CVorlanApp app;
     ScopedImageLoadEnvironment imageLoadEnv(&app);
     app.SetMainFrameFactory(createMainFrame);
+    // The settings dialog edits the field defaults with the panel's pages.
+    CEnvSettingsDlg::SetFieldDefaultsEditor(&CFieldDefaultsDlg::EditDefaults);
     InstallTestHooks(app);
     InstallShutdownRoads(app);
 
@@ -62,8 +80,8 @@ int main(int argc, char **argv) {
     // `luminaris FORM` opens the form as the open command does; a failure
     // has shown its message and the program goes on with an empty form.
     if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
-        if (auto *view = app.GetMainWnd()->findChild<CVorlanView *>())
-            view->OpenDocument(argv[1]);
+        if (g_pFormView)
+            g_pFormView->OpenDocument(argv[1]);
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();

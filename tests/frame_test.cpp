@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -77,6 +78,11 @@ std::vector<unsigned> popupIds(std::span<const MenuNode> menu, int index) {
 
 class FrameTest : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() {
+        // F5 starts a scan: no scanner backends here, so SANE answers at once.
+        static testsupport::TempDir sane;
+        setenv("SANE_CONFIG_DIR", sane.path().c_str(), 1);
+    }
     void SetUp() override {
         app = std::make_unique<CVorlanApp>();
         app->SetDefaultSettings();
@@ -336,6 +342,13 @@ TEST_F(FrameTest, TextWidgetsDoNotKeepTheClipboardKeysFromTheFrame) {
     frame->UpdateCommandStates();
     QTest::keySequence(view->fieldEditor, QKeySequence(QStringLiteral("Ctrl+V")));
     EXPECT_EQ(view->executed, std::vector<UINT>{ID_EDIT_PASTE});
+    EXPECT_TRUE(view->fieldEditor->toPlainText().isEmpty());
+
+    // The command keys win over the in-place editor, as accelerators do:
+    // Ctrl+M switches the mode while typing, and types nothing.
+    view->executed.clear();
+    QTest::keySequence(view->fieldEditor, QKeySequence(QStringLiteral("Ctrl+M")));
+    EXPECT_EQ(view->executed, std::vector<UINT>{ID_MODE_FIELD});
     EXPECT_TRUE(view->fieldEditor->toPlainText().isEmpty());
 }
 

@@ -507,10 +507,22 @@ BOOL CMainFrame::PreTranslateMessage(QObject *, QKeyEvent *key) {
     }
 }
 
+bool CMainFrame::isCommandKey(const QKeyEvent *key) const {
+    const QKeySequence seq(key->keyCombination());
+    for (const QAction *action : findChildren<QAction *>())
+        if (action->isEnabled() && action->shortcuts().contains(seq))
+            return true;
+    return false;
+}
+
 bool CMainFrame::eventFilter(QObject *watched, QEvent *event) {
+    // In the in-place field editor the command keys win, as accelerators do
+    // over an edit control: Ctrl+M still switches the mode while typing.
+    const auto isFieldEditor = [watched] { return watched->objectName() == QLatin1String(kFieldEditorObjectName); };
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this &&
-        isFrameClipboardKey(static_cast<QKeyEvent *>(event))) {
+        (isFrameClipboardKey(static_cast<QKeyEvent *>(event)) ||
+         (isFieldEditor() && isCommandKey(static_cast<QKeyEvent *>(event))))) {
         // Not taken by the text widget: the frame's clipboard commands run,
         // and they decide whether the edit or the view gets the key.
         event->ignore();

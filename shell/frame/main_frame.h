@@ -41,7 +41,7 @@ constexpr unsigned kRecordBarId = 59404;
 
 // The canvas and the in-place field editor, found by object name.
 constexpr char kCanvasObjectName[] = "PictView";
-constexpr char kFieldEditorObjectName[] = "FieldRichEdit";
+constexpr char kFieldEditorObjectName[] = "9996"; // the in-place editor's control id
 
 // The status bar panes after the message pane.
 enum StatusPane { PaneDpi, PaneSize, PaneZoom, PaneRecord, PaneCount };
@@ -111,7 +111,11 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     UINT m_nItalicId = 0;
     QPointer<QWidget> m_pFindDlg, m_pReplaceDlg;
     int32_t m_nSavedMode = 0;
-    int32_t m_nSkewSavedMode = 0; // each modeless dialog keeps the mode it replaced
+    // Each modeless dialog keeps the mode it replaced, so closing one never
+    // brings back the mode another one saved.
+    int32_t m_nFindSavedMode = 0;
+    int32_t m_nReplaceSavedMode = 0;
+    int32_t m_nSkewSavedMode = 0;
     std::unique_ptr<CNewScanner> m_scanner;
     bool m_bScannerStarted = false;
     std::vector<std::pair<int, std::string>> m_queuedPages; // pages that came while a dialog was up
@@ -136,6 +140,7 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     void buildMenu(QWidget *into, std::span<const MenuNode> nodes);
     QToolBar *barOfToggle(UINT id) const;
     bool isBusy() const;
+    bool isCommandKey(const QKeyEvent *key) const;
     bool isFront() const;
     void toggleStatusBar();
 

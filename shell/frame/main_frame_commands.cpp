@@ -347,8 +347,6 @@ void CMainFrame::OnSettings() {
     if (dlg.DoModal() == IDOK)
         platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
 }
-void CMainFrame::OnEditFind() {}
-void CMainFrame::OnEditReplace() {}
 void CMainFrame::OnFilePrintSetup() {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(AppPrinter(), printer);
@@ -377,15 +375,6 @@ void CMainFrame::OnPrintScale() {
     dlg->setProperty(kSavedModeProperty, qlonglong(saved));
     m_pPrintScaleDlg = dlg;
     dlg->show();
-}
-LRESULT CMainFrame::OnEndFind() {
-    return 0;
-}
-LRESULT CMainFrame::OnEndReplace() {
-    return 0;
-}
-LRESULT CMainFrame::OnFindHit() {
-    return 0;
 }
 LRESULT CMainFrame::OnEndPrintScale() {
     QWidget *dlg = m_pPrintScaleDlg.data();

@@ -5,6 +5,8 @@
 #include "platform/modal_dialog.h"
 #include "platform/popup_menu.h"
 #include "shell/frame/main_frame.h"
+#include "shell/dialogs/find_dlg.h"
+#include "shell/dialogs/replace_dlg.h"
 #include "shell/help/help_file.h"
 #include "shell/help/update_check.h"
 #include "shell/help/version_info.h"
@@ -225,6 +227,65 @@ void CMainFrame::OnImageRotateMenu() {
             at = button->mapToGlobal(QPoint(0, button->height()));
     if (QAction *chosen = platform::TrackPopupMenu(menu, at))
         OnCommand(chosen->data().toUInt());
+}
+
+void CMainFrame::OnEditFind() {
+    if (m_pFindDlg || !m_view.target)
+        return;
+    auto *dlg = new CFindDlg(m_view.target, this, &m_app.m_saFindHistory, m_app.m_bFindMatchCase,
+                             m_app.m_bFindCurField, this);
+    m_pFindDlg = dlg;
+    dlg->show();
+    m_nFindSavedMode = static_cast<int32_t>(platform::SendMessage(m_view.target, UM_SETMODE, MODE_FIND, -1));
+    dlg->raise();
+    dlg->activateWindow();
+}
+
+void CMainFrame::OnEditReplace() {
+    if (m_pReplaceDlg || !m_view.target)
+        return;
+    auto *dlg = new CReplaceDlg(m_view.target, this, &m_app.m_saFindHistory, &m_app.m_saReplaceHistory,
+                                m_app.m_bFindMatchCase, m_app.m_bFindCurField, this);
+    m_pReplaceDlg = dlg;
+    dlg->show();
+    // A full snapshot first, so the replacements can be undone together.
+    platform::SendMessage(m_view.target, UM_RECORDUNDO, 5);
+    m_nReplaceSavedMode = static_cast<int32_t>(platform::SendMessage(m_view.target, UM_SETMODE, MODE_FIND, -1));
+    dlg->raise();
+    dlg->activateWindow();
+}
+
+LRESULT CMainFrame::OnEndFind() {
+    auto *dlg = dynamic_cast<CFindDlg *>(m_pFindDlg.data());
+    if (!dlg)
+        return 0;
+    m_app.m_bFindMatchCase = dlg->m_bMatchCase;
+    m_app.m_bFindCurField = dlg->m_bCurField;
+    m_pFindDlg = nullptr;
+    dlg->Destroy(); // deferred: the message may come from the dialog's own handler
+    RestoreSavedMode(m_nFindSavedMode);
+    return 0;
+}
+
+LRESULT CMainFrame::OnEndReplace() {
+    auto *dlg = dynamic_cast<CReplaceDlg *>(m_pReplaceDlg.data());
+    if (!dlg)
+        return 0;
+    m_app.m_bFindMatchCase = dlg->m_bMatchCase;
+    m_app.m_bFindCurField = dlg->m_bCurField;
+    m_pReplaceDlg = nullptr;
+    dlg->Destroy();
+    RestoreSavedMode(m_nReplaceSavedMode);
+    return 0;
+}
+
+LRESULT CMainFrame::OnFindHit() {
+    for (QWidget *dlg : {m_pFindDlg.data(), m_pReplaceDlg.data()})
+        if (dlg) {
+            dlg->raise();
+            dlg->activateWindow();
+        }
+    return 0;
 }
 
 void CMainFrame::OnDeskewManual() {

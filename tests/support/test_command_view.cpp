@@ -15,7 +15,7 @@ TestCommandView::TestCommandView(QWidget *parent) : QWidget(parent) {
     canvas->setMinimumSize(100, 100);
     layout->addWidget(canvas);
     fieldEditor = new QTextEdit(this);
-    fieldEditor->setObjectName(QStringLiteral("FieldRichEdit"));
+    fieldEditor->setObjectName(QStringLiteral("9996"));
     fieldEditor->hide();
     layout->addWidget(fieldEditor);
     m_answers[UM_QUERYCLOSE] = 1;

@@ -49,7 +49,7 @@ class TestCommandView : public QWidget, public platform::MessageTarget, public I
     std::vector<UINT> viewCommands; // OnViewCommand ids that it took
     std::vector<StubMessage> messages;
     QWidget *canvas = nullptr;        // object name "PictView"
-    QTextEdit *fieldEditor = nullptr; // object name "FieldRichEdit", hidden
+    QTextEdit *fieldEditor = nullptr; // object name "9996", hidden
 
   private:
     CommandState m_all{true, false};
