@@ -5,6 +5,7 @@
 #include "shell/panel/attr_view.h"
 #include "shell/panel/field_defaults_dlg.h"
 #include "shell/image_load_env.h"
+#include "shell/print_cli.h"
 #include "shell/test_hooks.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
@@ -51,6 +52,9 @@ int main(int argc, char **argv) {
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));
+    // /p and /pt print and end here, with no window and no box.
+    if (const std::optional<int> printed = RunCommandLinePrint(QApplication::arguments()))
+        return *printed;
     platform::InstallWidgetPresenters();
     // The program speaks Japanese whatever the desktop's language: Qt's own
     // texts (file dialogs, standard buttons) too.

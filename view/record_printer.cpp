@@ -22,6 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -168,7 +169,47 @@ QImage ShrinkImage(const QImage &full, double q) {
         return {};
     const int w = std::max(1, Trunc(full.width() * q));
     const int h = std::max(1, Trunc(full.height() * q));
-    return full.convertToFormat(QImage::Format_Grayscale8).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Each output pixel is the mean of the source pixels its area covers,
+    // read once row by row: a 600 dpi page is reduced without a full-size
+    // grey copy of it.
+    const int sw = full.width(), sh = full.height();
+    const bool mono = full.format() == QImage::Format_Mono;
+    const bool indexed = full.format() == QImage::Format_Indexed8;
+    if (!mono && !indexed && full.format() != QImage::Format_Grayscale8)
+        return full.convertToFormat(QImage::Format_Grayscale8).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(w, h, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return {};
+    uint8_t grey[256];
+    for (int v = 0; v < 256; ++v)
+        grey[v] = uint8_t(indexed && v < full.colorCount() ? qGray(full.color(v)) : v);
+    const uint8_t mono0 = uint8_t(mono ? qGray(full.color(0)) : 0), mono1 = uint8_t(mono ? qGray(full.color(1)) : 0);
+    std::vector<int> column(static_cast<size_t>(sw));
+    std::vector<uint32_t> count(static_cast<size_t>(w), 0);
+    for (int x = 0; x < sw; ++x) {
+        column[size_t(x)] = std::min(w - 1, int(int64_t(x) * w / sw));
+        ++count[size_t(column[size_t(x)])];
+    }
+    std::vector<uint32_t> sum(static_cast<size_t>(w));
+    int sy = 0;
+    for (int y = 0; y < h; ++y) {
+        const int sy1 = y == h - 1 ? sh : int(int64_t(y + 1) * sh / h);
+        std::fill(sum.begin(), sum.end(), 0u);
+        const int rows = std::max(1, sy1 - sy);
+        for (; sy < sy1; ++sy) {
+            const uchar *src = full.constScanLine(sy);
+            if (mono)
+                for (int x = 0; x < sw; ++x)
+                    sum[size_t(column[size_t(x)])] += (src[x >> 3] >> (7 - (x & 7))) & 1 ? mono1 : mono0;
+            else
+                for (int x = 0; x < sw; ++x)
+                    sum[size_t(column[size_t(x)])] += grey[src[x]];
+        }
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = uchar((sum[size_t(x)] + count[size_t(x)] * rows / 2) / (count[size_t(x)] * uint32_t(rows)));
+    }
+    return out;
 }
 
 void ReportShrinkFailure() {

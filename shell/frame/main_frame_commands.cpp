@@ -11,11 +11,18 @@
 #include "shell/dialogs/settings_dlg.h"
 #include "shell/frame/main_frame.h"
 #include "shell/vorlan_app.h"
+#include "platform/modal_dialog.h"
+#include "view/form_view/view_modes.h"
+#include "view/print_dialogs/paper_offset_run.h"
+#include "view/print_dialogs/print_scale_dlg.h"
+#include "view/printer_setup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QToolButton>
 
 namespace {
@@ -331,14 +338,51 @@ void CMainFrame::OnFormatColor() {
 
 // Entry points of the dialogs that come with their own windows.
 
-void CMainFrame::OnPaperOffset() {}
+void CMainFrame::OnPaperOffset() {
+    // The dialog's test print comes back through the frame's routing.
+    RunPaperOffsetDialog(this, m_view.target, [this](unsigned id) { OnCommand(id); });
+}
 void CMainFrame::OnSettings() {
     CEnvSettingsDlg dlg(m_app, this);
     if (dlg.DoModal() == IDOK)
         platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
 }
-void CMainFrame::OnFilePrintSetup() {}
-void CMainFrame::OnPrintScale() {}
+void CMainFrame::OnFilePrintSetup() {
+    QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(AppPrinter(), printer);
+    QPageSetupDialog dlg(&printer, this);
+    if (platform::RunModalDialog(dlg) != QDialog::Accepted)
+        return;
+    // The application's printer and the view's copy of it.
+    PrinterSetup chosen = PrinterSetupOf(printer);
+    AppPrinter() = chosen;
+    platform::SendMessage(m_view.target, UM_PRINTERCHANGED, 0, platform::ToLParam(&chosen));
+    platform::SendMessage(m_view.target, UM_RELOADDISPLAY);
+}
+// The dialog keeps the mode its opening replaced, so that it is the one put
+// back whichever modeless dialog ends first.
+static constexpr char kSavedModeProperty[] = "savedViewMode";
+
+void CMainFrame::OnPrintScale() {
+    if (m_pPrintScaleDlg) {
+        m_pPrintScaleDlg->raise();
+        m_pPrintScaleDlg->activateWindow();
+        return;
+    }
+    auto *dlg = new CPrintScaleDlg(this);
+    dlg->SetNotifyWnd(m_view.target);
+    const LRESULT saved = platform::SendMessage(m_view.target, UM_SETMODE, MODE_PRINT_SCALE, LPARAM(-1));
+    dlg->setProperty(kSavedModeProperty, qlonglong(saved));
+    m_pPrintScaleDlg = dlg;
+    dlg->show();
+}
 LRESULT CMainFrame::OnEndPrintScale() {
+    QWidget *dlg = m_pPrintScaleDlg.data();
+    if (!dlg)
+        return 0;
+    const LRESULT saved = LRESULT(dlg->property(kSavedModeProperty).toLongLong());
+    m_pPrintScaleDlg = nullptr;
+    delete dlg;
+    platform::SendMessage(m_view.target, UM_SETMODE, WPARAM(saved & 0xFFFF), LPARAM(int16_t(saved >> 16)));
     return 0;
 }

@@ -17,7 +17,7 @@ add_library(view_form STATIC
   ${_fv}/vorlan_view_fields.cpp
   ${_fv}/vorlan_view_fieldops.cpp
   ${_fv}/vorlan_view_split.cpp
-  ${_fv}/vorlan_view_print.cpp
+  ${_fv}/vorlan_view_print.cpp ${_fv}/print_pass.h
   ${_fv}/vorlan_view_image_open.cpp
   ${_fv}/vorlan_view_image_edit.cpp
   ${_fv}/vorlan_view_import.cpp)
@@ -25,4 +25,6 @@ target_include_directories(view_form PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(view_form PUBLIC view_dialogs shell_controls view_canvas view_commands view_print model model_template
   model_attr model_records model_clipboard model_undo model_image imaging formdef shell_app shell_import platform
   platform_gui platform_snapshots Qt6::Widgets)
+# The print path's dialogs and preview.
+target_link_libraries(view_form PUBLIC view_print_dialogs Qt6::PrintSupport)
 set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_form CACHE INTERNAL "")

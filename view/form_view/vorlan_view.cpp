@@ -253,8 +253,7 @@ LRESULT CVorlanView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnQueryClose();
 
     case UM_PRINTERCHANGED:
-        ReadPrinterMetrics();
-        return 0;
+        return OnPrinterChanged(lParam);
     case UM_GETPRINTMARGINS:
         return OnGetPrintMargins(lParam);
     case UM_GETPAPERSIZE:

@@ -28,10 +28,13 @@
 #include "view/commands/command_state.h"
 #include "view/form_view/import_settings.h"
 #include "view/form_view/view_modes.h"
+#include "view/printer_setup.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -40,6 +43,8 @@ class CorrectionResult; // image corrections
 class IAttrPaneHost;
 struct FindRequest;
 class IViewFrame;
+class QPrinter;
+struct PrintPass;
 
 class CVorlanView : public QWidget, public platform::MessageTarget, public ICommandView {
 public:
@@ -176,6 +181,20 @@ public:
     LRESULT OnGetPaperSize(LPARAM size);
     LRESULT OnGetPaperOffset(LPARAM offset);
     LRESULT OnSetPaperOffset(WPARAM markModified, LPARAM offset);
+
+    // ---- print path (vorlan_view_print.cpp): the view's own printer copy,
+    // replaced and read as values, and the job's steps.
+    void SetPrinter(const PrinterSetup &setup);
+    PrinterSetup CopyPrinter() const;
+    LRESULT OnPrinterChanged(LPARAM setup);
+    // A print on the view's printer with the stored choices (or the test
+    // print while the correction dialog is open); a PrintJobOutcome.
+    int RunPrintJob();
+    bool OnPreparePrinting(PrintPass &pass);
+    void OnBeginPrinting(PrintPass &pass);
+    int PrintPages(QPrinter &printer, const PrintPass &pass);
+    void OnEndPrinting(const PrintPass &pass);
+    std::optional<PrinterSetup> m_printer; // none until the first print or set-up
 
     // ---- opening a form image (vorlan_view_image_open.cpp)
     void OnFileOpenImage();
