@@ -1,3 +1,4 @@
+#include "platform/sjis.h"
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
@@ -10,6 +11,8 @@
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <string_view>
 
@@ -37,6 +40,17 @@ QWidget *createMainFrame(CVorlanApp &app) {
     return frame;
 }
 
+// The view class has no meta-object of its own (findChild would take any
+// widget for it): found by its C++ type.
+CVorlanView *FormViewOf(QWidget *mainWindow) {
+    if (!mainWindow)
+        return nullptr;
+    for (QWidget *w : mainWindow->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<CVorlanView *>(w))
+            return view;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -61,9 +75,16 @@ int main(int argc, char **argv) {
     OpenImageFromTestHook(app.GetMainWnd());
     // `luminaris FORM` opens the form as the open command does; a failure
     // has shown its message and the program goes on with an empty form.
-    if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
-        if (auto *view = app.GetMainWnd()->findChild<CVorlanView *>())
-            view->OpenDocument(argv[1]);
+    CVorlanView *view = FormViewOf(app.GetMainWnd());
+    if (view && argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" &&
+        std::string_view(argv[1]) != "/pt") {
+        // Absolute, so that the recent-file entry opens it from anywhere.
+        view->OpenDocument(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath().toStdString());
+        const int32_t first = view->m_attrList.GetFirstInputField();
+        const std::string text = first >= 0 ? view->m_records.GetCell(0, first).value_or("") : "";
+        ReportOpenedForm(*app.GetMainWnd(), view->m_attrList.GetCount(), view->m_nRecordCount,
+                         platform::SjisToQString(text));
+    }
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();
