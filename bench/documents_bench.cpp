@@ -1,8 +1,9 @@
 // Saving and opening a full form: a 600 dpi A4 G4 image with about 240 ruled
 // cells, 999 fields and 300 records with a value in every field. Save writes
-// the four files as one unit (each flushed to the disk before the renames);
-// open reads them back through the open command's path, the form analysis
-// of the image included.
+// the four files as one unit (each flushed to the disk before the renames,
+// the folder after them); open reads them back through the open command's
+// path, the form analysis of the image included. Wall and process CPU time
+// are both reported: on a busy machine they differ widely.
 //
 // Each runs twice: in a folder of the ordinary temporary folder (a disk) and
 // in /dev/shm (memory, where a flush costs nothing), so the share of the
