@@ -77,6 +77,23 @@ public:
     // refused.
     BOOL SaveAs(const std::string &path);
 
+    // The store's bytes (GetFileImage) were written to path by another
+    // writer, as a form saves its files as one unit: path becomes the
+    // store's data file, writable and up to date.
+    void SavedTo(const std::string &path) {
+        m_szFilePath = path;
+        m_bReadOnly = FALSE;
+        m_bModified = FALSE;
+    }
+    // Records opened from elsewhere (an undo snapshot, a new empty set) that
+    // still belong to the document path: the store keeps that data file and
+    // whether it is read-only, and differs from it.
+    void AdoptDocument(const std::string &path, BOOL readOnly) {
+        m_szFilePath = path;
+        m_bReadOnly = readOnly;
+        m_bModified = TRUE;
+    }
+
     POINT GetPaperOffset() const { return POINT{m_header.nPaperOffsetX, m_header.nPaperOffsetY}; }
     void SetPaperOffset(int x, int y);
 
@@ -190,4 +207,19 @@ private:
     std::vector<RowEntry> m_arrRows;                   // its rows (nCells kept in step)
     std::vector<std::vector<StoredCell>> m_pRowCells;  // each row's cells with their texts
     std::vector<uint8_t> m_pPage;                      // the 32768-byte page buffer
+};
+
+// Keeps a store's document (AdoptDocument) across the Opens of its scope.
+class KeepStoreDocument {
+public:
+    explicit KeepStoreDocument(CRecordStore &store)
+        : m_store(store), m_path(store.FilePath()), m_bReadOnly(store.m_bReadOnly) {}
+    ~KeepStoreDocument() { m_store.AdoptDocument(m_path, m_bReadOnly); }
+    KeepStoreDocument(const KeepStoreDocument &) = delete;
+    KeepStoreDocument &operator=(const KeepStoreDocument &) = delete;
+
+private:
+    CRecordStore &m_store;
+    std::string m_path;
+    BOOL m_bReadOnly;
 };

@@ -1,3 +1,4 @@
+#include "platform/sjis.h"
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
@@ -11,6 +12,8 @@
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,12 +22,12 @@
 
 namespace {
 
-// The frame around the form view and the attribute panel; their first
-// updates run once the frame, its splitter and both panes stand.
 // The form view of the running frame (the classes carry no meta-object, so
 // the view is kept here rather than looked up by type).
 CVorlanView *g_pFormView = nullptr;
 
+// The frame around the form view and the attribute panel; their first
+// updates run once the frame, its splitter and both panes stand.
 QWidget *createMainFrame(CVorlanApp &app) {
     CVorlanView *view = nullptr;
     CvlAttrView *panel = nullptr;
@@ -79,9 +82,16 @@ int main(int argc, char **argv) {
     OpenImageFromTestHook(app.GetMainWnd());
     // `luminaris FORM` opens the form as the open command does; a failure
     // has shown its message and the program goes on with an empty form.
-    if (argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" && std::string_view(argv[1]) != "/pt")
-        if (g_pFormView)
-            g_pFormView->OpenDocument(argv[1]);
+    CVorlanView *view = g_pFormView;
+    if (view && argc == 2 && argv[1][0] != '-' && std::string_view(argv[1]) != "/p" &&
+        std::string_view(argv[1]) != "/pt") {
+        // Absolute, so that the recent-file entry opens it from anywhere.
+        view->OpenDocument(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath().toStdString());
+        const int32_t first = view->m_attrList.GetFirstInputField();
+        const std::string text = first >= 0 ? view->m_records.GetCell(0, first).value_or("") : "";
+        ReportOpenedForm(*app.GetMainWnd(), view->m_attrList.GetCount(), view->m_nRecordCount,
+                         platform::SjisToQString(text));
+    }
     if (!QuitRequestedByTest())
         qtApp.exec();
     return app.ExitInstance();

@@ -58,4 +58,15 @@ void ReportMainWindowShown(const QWidget &window) {
     std::fflush(stderr);
 }
 
+void ReportOpenedForm(const QWidget &window, int fields, int records, const QString &firstText) {
+    if (!flagSet("LUMINARIS_BOXES_TO_STDERR"))
+        return;
+    const QString line = QStringLiteral("[Form] fields %1, records %2, first '%3', title %4")
+                             .arg(fields)
+                             .arg(records)
+                             .arg(firstText, window.windowTitle());
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 bool QuitRequestedByTest() { return g_quitRequested; }

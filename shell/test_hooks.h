@@ -10,11 +10,16 @@
 //                                standard input delivers a line or closes.
 class CVorlanApp;
 class QWidget;
+class QString;
 
 void InstallTestHooks(CVorlanApp &app);
 // Writes "[MainWindow] shown normal" or "... maximized" when the boxes go to
 // standard error.
 void ReportMainWindowShown(const QWidget &window);
+// After a form named on the command line was opened (or failed to open):
+// writes "[Form] fields F, records R, first 'T', title W" when the boxes go
+// to standard error; T is the first record's text of the first input field.
+void ReportOpenedForm(const QWidget &window, int fields, int records, const QString &firstText);
 // True once standard input asked the program to end (it may ask before the
 // main loop runs, when a quit would be lost).
 bool QuitRequestedByTest();

@@ -1,9 +1,18 @@
 // The program's start-up and shutdown as a process: run the real executable
-// in a folder of its own and look at what it shows and leaves behind.
+// in a folder of its own and look at what it shows and leaves behind; and a
+// form saved by the form view, opened from the command line.
+#include "model/image_loading.h"
+#include "model/template_access.h"
+#include "model/work_image.h"
 #include "platform/instance_lock.h"
+#include "platform/rastio.h"
+#include "platform/sjis.h"
 #include "platform/temp_files.h"
 #include "shell/settings_file.h"
+#include "shell/vorlan_app.h"
+#include "support/test_frame_stub.h"
 #include "support/test_support.h"
+#include "view/form_view/vorlan_view.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -79,10 +88,13 @@ QString unescape(const QString &line) {
 
 class Program {
 public:
-    explicit Program(const ProgramFolder &folder) {
+    explicit Program(const ProgramFolder &folder, const QStringList &arguments = {},
+                     const std::string &workingFolder = {}) {
         m_process.setProcessEnvironment(folder.environment());
         m_process.setReadChannel(QProcess::StandardError);
-        m_process.start(QStringLiteral(LUMINARIS_EXE), {});
+        if (!workingFolder.empty())
+            m_process.setWorkingDirectory(QString::fromStdString(workingFolder));
+        m_process.start(QStringLiteral(LUMINARIS_EXE), arguments);
     }
     ~Program() {
         if (m_process.state() != QProcess::NotRunning) {
@@ -92,12 +104,27 @@ public:
     }
 
     // Reads standard error until the main window is shown or the program ends.
-    bool waitShown() {
-        while (!errors().contains(kShown)) {
+    bool waitShown() { return waitFor(kShown); }
+    // Reads standard error until a complete line holds text or the program ends.
+    bool waitFor(const QString &text) {
+        auto seen = [&] {
+            const QString err = errors();
+            const qsizetype at = err.indexOf(text);
+            return at >= 0 && err.indexOf(QLatin1Char('\n'), at) >= 0;
+        };
+        while (!seen()) {
             if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(kStartTimeoutMs))
-                return errors().contains(kShown);
+                return seen();
         }
         return true;
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // The line of standard error that starts with prefix (empty when none).
+    QString line(const QString &prefix) {
+        for (const QString &l : errors().split(QLatin1Char('\n')))
+            if (l.startsWith(prefix))
+                return l;
+        return {};
     }
     // Ends the program the normal way and waits for it.
     void quit() {
@@ -278,4 +305,100 @@ TEST(ProgramEnd, TerminationSignalsTakeTheClosingRoad) {
         EXPECT_NE(saved.m_env.barMain.rcWindow.left, -1) << sig;
         EXPECT_NE(saved.m_env.barMain.dwStyle & kBarVisibleStyle, 0u) << sig;
     }
+}
+
+namespace {
+
+class WorkFolderEnv : public ImageLoadEnvironment {
+public:
+    explicit WorkFolderEnv(std::string work) : m_work(std::move(work)) {}
+    std::string WorkFolder() const override { return m_work; }
+    int LoadRotation() const override { return 0; }
+    int AskResolution() override { return 0; }
+
+private:
+    std::string m_work;
+};
+
+// A form saved through the form view as the save command writes it: an
+// 800 x 600 image, three fields and two records.
+void SaveSampleForm(const std::string &doc) {
+    testsupport::TempDir work;
+    WorkFolderEnv env(work.path());
+    SetImageLoadEnvironment(&env);
+    testsupport::MessageBoxRecorder boxes;
+    CVorlanApp app;
+    const WORD savedDpi = g_wImageDpi;
+    {
+        TestFrameStub frame;
+        auto *view = new CVorlanView;
+        frame.SetCentral(view);
+        view->OnInitialUpdate();
+
+        const std::string source = work.file("source.tif");
+        std::vector<uint8_t> bits(size_t(PictBytesPerRow(800, 1)) * 600, 0);
+        bits[0] = 0xF0;
+        CPictInfo pi;
+        InitCPictInfo(&pi);
+        std::string name = source;
+        pi.pszFileName = name.data();
+        pi.pBits = bits.data();
+        pi.nWidth = 800;
+        pi.nHeight = 600;
+        pi.nBitCount = 1;
+        pi.nBytesPerRow = PictBytesPerRow(800, 1);
+        pi.nDpi = 300;
+        pi.nFormat = PICT_FMT_TIFF;
+        pi.nCompression = PICT_COMP_G4;
+        ASSERT_EQ(SaveImageFileProc(&pi), 1);
+        ASSERT_EQ(view->LoadFormImage(source), 1);
+        for (const RECT &rc : {RECT{10, 10, 200, 60}, RECT{10, 100, 200, 150}, RECT{300, 100, 500, 150}}) {
+            CField *field = create_fld(&view->m_tmpl.pFields);
+            field->rcField = rc;
+            field->attr.nFieldNo = int16_t(++view->m_tmpl.nFieldCount);
+            field->attr.nKind = 2;
+            view->m_attrList.AddField(field, platform::Sjis("ＭＳ ゴシック"), 0, 400, 0, 12, 0, 0, 0, 0);
+        }
+        view->m_records.Open();
+        view->m_records.AppendRecord();
+        view->m_records.AppendRecord();
+        view->m_nRecordCount = 2;
+        view->m_records.SetCell(0, 1, platform::Sjis("請求書"));
+        view->m_records.SetCell(1, 3, "abc");
+        view->m_strDocPath = doc;
+        EXPECT_EQ(view->SaveDocument(), 1);
+    }
+    g_wImageDpi = savedDpi;
+    SetImageLoadEnvironment(nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+} // namespace
+
+TEST(ProgramCommandLine, OpensTheFormNamedByItsBaseNameWithItsTitleAndRecords) {
+    testsupport::TempDir forms;
+    SaveSampleForm(forms.file("請求.vld"));
+    ASSERT_TRUE(platform::FileExists(forms.file("請求.vlp")));
+
+    ProgramFolder folder;
+    Program run(folder, {QStringLiteral("請求")}, forms.path());
+    ASSERT_TRUE(run.waitFor(QStringLiteral("[Form] "))) << run.errors().toStdString();
+    EXPECT_EQ(run.line(QStringLiteral("[Form] ")),
+              QStringLiteral("[Form] fields 3, records 2, first '請求書', title ルミナリス -請求"));
+    EXPECT_TRUE(run.boxes().isEmpty()) << run.errors().toStdString();
+    run.quit();
+    EXPECT_EQ(run.exitCode(), 0);
+}
+
+TEST(ProgramCommandLine, AMissingFormShowsItsMessageAndTheProgramGoesOn) {
+    testsupport::TempDir forms;
+    ProgramFolder folder;
+    Program run(folder, {QStringLiteral("nothing")}, forms.path());
+    ASSERT_TRUE(run.waitFor(QStringLiteral("[Form] "))) << run.errors().toStdString();
+    EXPECT_EQ(run.boxes(), QStringList{QStringLiteral("データを読み込めません")});
+    EXPECT_EQ(run.line(QStringLiteral("[Form] ")), QStringLiteral("[Form] fields 0, records 0, first '', title ルミナリス"));
+    EXPECT_TRUE(run.running());
+    run.quit();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_FALSE(platform::FileExists(forms.file("nothing.vld")));
 }

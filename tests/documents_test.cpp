@@ -8,6 +8,7 @@
 #include "platform/rastio.h"
 #include "platform/sjis.h"
 #include "shell/vorlan_app.h"
+#include "view/commands/command_ids.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"
@@ -260,6 +261,40 @@ TEST_F(DocumentsTest, AReadOnlyDataFileIsMarkedAndSavedUnderANewName) {
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].startFolder, QString::fromStdString(dir.path() + "/Data"));
     EXPECT_TRUE(app->m_bModified);
+}
+
+TEST_F(DocumentsTest, TheRecordsStayTheDocumentsThroughSavesUndoAndEmptiedRecords) {
+    MakeForm();
+    dialogs.answer(QString::fromStdString(Doc()));
+    view->OnFileSaveAs();
+    EXPECT_EQ(view->m_records.FilePath(), Doc()); // the store's own data file follows the save
+
+    // A read-only document stays read-only whatever replaces its records.
+    fs::permissions(Doc(), fs::perms::owner_read);
+    ASSERT_EQ(view->OpenDocument(Doc()), 1);
+    ASSERT_TRUE(view->m_records.m_bReadOnly);
+    view->SetMode(MODE_FIELD_CREATE, 1);
+    platform::SendMessage(view, UM_SELECTFIELD, 0, 1);
+    platform::SendMessage(view, UM_ADDTOSELECTION, 0, 2);
+    view->ExecuteCommand(ID_FIELD_MERGE);
+    view->ExecuteCommand(ID_UNDO_BUTTON); // the records come back from the snapshot file
+    ASSERT_EQ(view->m_attrList.GetCount(), 3);
+    EXPECT_EQ(view->m_records.FilePath(), Doc());
+    EXPECT_TRUE(view->m_records.m_bReadOnly);
+    EXPECT_FALSE(view->OnUpdateFileSave().enabled);
+    boxes.answer(IDOK);
+    view->ExecuteCommand(ID_RECORD_DELETE_ALL);
+    EXPECT_EQ(view->m_nRecordCount, 1);
+    EXPECT_EQ(view->m_records.FilePath(), Doc());
+    EXPECT_FALSE(view->OnUpdateFileSave().enabled);
+
+    // Saving elsewhere makes the new file the store's, writable.
+    dialogs.answer(QString::fromStdString(dir.file("copy.vld")));
+    view->OnFileSaveAs();
+    EXPECT_EQ(view->m_records.FilePath(), dir.file("copy.vld"));
+    EXPECT_FALSE(view->m_records.m_bReadOnly);
+    EXPECT_TRUE(view->OnUpdateFileSave().enabled);
+    fs::permissions(Doc(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(DocumentsTest, ATemplateReachingOutsideTheImageLosesThoseFieldsAndValuesFollowTheOrder) {

@@ -3,6 +3,7 @@
 #include "model/template_access.h"
 #include "model/work_image.h"
 #include "platform/messages.h"
+#include "view/commands/command_ids.h"
 #include "platform/sjis.h"
 #include "shell/vorlan_app.h"
 #include "support/test_frame_stub.h"
@@ -133,6 +134,95 @@ TEST_F(FieldCommandsTest, MergeKeepsTheFirstInInputOrderWithTheUnionAndJoinedTex
     ASSERT_NE(Rec(2).pszText, nullptr);
     EXPECT_STREQ(Rec(2).pszText, "xy");
     EXPECT_TRUE(app->m_bModified);
+}
+
+// Each field's rectangle, by number.
+std::vector<RECT> Rects(const CTmpl &tmpl) {
+    std::vector<RECT> out;
+    for (int n = 1; n <= tmpl.nFieldCount; ++n)
+        out.push_back(FindFieldByNumber(n, tmpl) ? FindFieldByNumber(n, tmpl)->rcField : RECT{-1, -1, -1, -1});
+    return out;
+}
+
+TEST_F(FieldCommandsTest, OneUndoRestoresAllMergedFieldsAndASecondMergesAgain) {
+    for (int i = 0; i < 7; ++i)
+        AddField({10 * i, 10 * i, 10 * i + 50, 10 * i + 40});
+    view->m_records.SetCell(0, 2, "two");
+    view->m_records.SetCell(0, 5, "five");
+    view->m_records.SetCell(0, 7, "seven");
+    const std::vector<RECT> before = Rects(view->m_tmpl);
+    view->SetMode(MODE_FIELD_CREATE, 1);
+    for (int n : {5, 2, 7})
+        Send(n == 5 ? UM_SELECTFIELD : UM_ADDTOSELECTION, 0, n);
+    ASSERT_EQ(view->m_dwaSelection, (std::vector<DWORD>{5, 2, 7}));
+    app->m_bModified = FALSE;
+
+    view->ExecuteCommand(ID_FIELD_MERGE);
+    ASSERT_EQ(view->m_attrList.GetCount(), 5);
+    const std::vector<RECT> merged = Rects(view->m_tmpl);
+    ASSERT_EQ(view->m_undo.GetType(), UNDO_SNAPSHOT);
+
+    view->ExecuteCommand(ID_UNDO_BUTTON);
+    EXPECT_EQ(view->m_attrList.GetCount(), 7);
+    EXPECT_EQ(view->m_tmpl.nFieldCount, 7);
+    EXPECT_EQ(Rects(view->m_tmpl), before);
+    EXPECT_EQ(view->m_records.GetCell(0, 5).value_or(""), "five");
+    EXPECT_EQ(view->m_records.GetCell(0, 7).value_or(""), "seven");
+    EXPECT_EQ(view->m_dwaSelection, (std::vector<DWORD>{5, 2, 7}));
+    EXPECT_FALSE(app->m_bModified);
+
+    // The undo kept the inverse: the next one is the merge again, and so on.
+    view->ExecuteCommand(ID_UNDO_BUTTON);
+    EXPECT_EQ(view->m_attrList.GetCount(), 5);
+    EXPECT_EQ(Rects(view->m_tmpl), merged);
+    EXPECT_FALSE(view->m_records.GetCell(0, 5).has_value()); // field 6, renumbered
+    EXPECT_EQ(view->m_records.GetCell(0, 2).value_or(""), "two");
+    EXPECT_EQ(view->m_dwaSelection, std::vector<DWORD>{2});
+    EXPECT_TRUE(app->m_bModified);
+    view->ExecuteCommand(ID_UNDO_BUTTON);
+    EXPECT_EQ(Rects(view->m_tmpl), before);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(FieldCommandsTest, SplitOnTheCanvasIsUndoneInOneStepAndCancelChangesNothing) {
+    AddField({100, 100, 300, 200});
+    view->m_records.SetCell(0, 1, "keep");
+    view->SetMode(MODE_FIELD_CREATE, 1);
+    Send(UM_SELECTFIELD, 0, 1);
+    app->m_bModified = FALSE;
+    CPictView *canvas = view->m_wndPictFrame.Canvas();
+    ASSERT_NE(canvas, nullptr);
+
+    // Cancel: dividers placed, then thrown away with the task.
+    view->ExecuteCommand(ID_FIELD_SPLIT);
+    canvas->m_arrVDividers = {200};
+    Send(UM_ENDSPLIT, 0);
+    EXPECT_EQ(view->m_attrList.GetCount(), 1);
+    EXPECT_EQ(FindFieldByNumber(1, view->m_tmpl)->rcField, (RECT{100, 100, 300, 200}));
+    EXPECT_TRUE(canvas->m_arrVDividers.empty());
+    EXPECT_EQ(view->m_undo.GetType(), UNDO_NONE);
+    EXPECT_FALSE(app->m_bModified);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(view->m_nMode, MODE_FIELD_CREATE);
+
+    // OK: four pieces, and the undo entry survives the return to field creation.
+    view->ExecuteCommand(ID_FIELD_SPLIT);
+    canvas->m_arrVDividers = {200};
+    canvas->m_arrHDividers = {150};
+    Send(UM_ENDSPLIT, 1);
+    ASSERT_EQ(view->m_attrList.GetCount(), 4);
+    EXPECT_EQ(view->m_dwaSelection, (std::vector<DWORD>{1, 2, 3, 4}));
+    ASSERT_EQ(view->m_undo.GetType(), UNDO_SNAPSHOT);
+    EXPECT_TRUE(app->m_bModified);
+
+    view->ExecuteCommand(ID_UNDO_BUTTON);
+    EXPECT_EQ(view->m_attrList.GetCount(), 1);
+    EXPECT_EQ(FindFieldByNumber(1, view->m_tmpl)->rcField, (RECT{100, 100, 300, 200}));
+    EXPECT_EQ(view->m_records.GetCell(0, 1).value_or(""), "keep");
+    EXPECT_FALSE(app->m_bModified);
+    view->ExecuteCommand(ID_UNDO_BUTTON);
+    EXPECT_EQ(view->m_attrList.GetCount(), 4);
+    EXPECT_EQ(view->m_attrList.FindField(4)->nSplitRow, 1);
 }
 
 TEST_F(FieldCommandsTest, NameResetMarksModifiedAndCancelledOrderRestores) {

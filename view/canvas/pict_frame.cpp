@@ -307,5 +307,11 @@ RECT *CPictFrame::GetBand() { return m_wndPictView ? &m_wndPictView->m_rcBand : 
 
 int CPictFrame::InitialFontSize(int) { return 0; }
 void CPictFrame::AutoFitFontSize(int) {}
-void CPictFrame::SetDividerMode(BOOL, int) {}
-int CPictFrame::GetDividerCells(std::vector<RECT> *) { return 0; }
+void CPictFrame::SetDividerMode(BOOL on, int subMode) {
+    if (m_wndPictView)
+        m_wndPictView->SetDividerMode(on, subMode);
+}
+
+int CPictFrame::GetDividerCells(std::vector<RECT> *cells) {
+    return m_wndPictView ? m_wndPictView->GetDividerCells(cells, nullptr, nullptr) : 0;
+}

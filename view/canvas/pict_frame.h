@@ -41,10 +41,13 @@ public:
     CPictView *Canvas() { return m_wndPictView; }
     const CPictView *Canvas() const { return m_wndPictView; }
 
-    // Font sizing and split dividers belong to later work; they do nothing yet.
+    // Font sizing belongs to later work; these two do nothing yet.
     int InitialFontSize(int fieldNumber);
     void AutoFitFontSize(int fieldNumber);
+    // The canvas's divider state for splitting a field; leaving it drops
+    // the dividers.
     void SetDividerMode(BOOL on, int subMode);
+    // The cells the dividers cut the first selected field into, row by row.
     int GetDividerCells(std::vector<RECT> *cells);
 
     QScrollBar *VScrollBar() const { return m_wndVScroll; }

@@ -2,7 +2,9 @@
 
 #include "platform/temp_files.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 FormFileSet::~FormFileSet() {
@@ -53,13 +55,26 @@ bool FormFileSet::Commit() {
         }
         e.done = true;
     }
+    // The renames themselves reach the disk only with their folder: without
+    // this a power cut could bring back some of the old files beside new ones.
+    std::vector<std::string> folders;
     for (Entry &e : m_entries) {
         if (!e.backup.empty())
             platform::RemoveFile(e.backup);
         e.backup.clear();
         e.file.reset();
+        const std::string folder = platform::FolderOf(e.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
     }
     m_entries.clear();
+    for (const std::string &folder : folders) {
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fsync(fd); // the form is saved either way; this only makes it last
+            ::close(fd);
+        }
+    }
     return true;
 }
 

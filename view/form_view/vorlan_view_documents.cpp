@@ -304,7 +304,7 @@ int CVorlanView::SaveDocument() {
     }
 
     SetFrameTitle(this, QStringLiteral("%1 -%2").arg(QString::fromUtf8(kTitle), QString::fromStdString(BaseName(vld))));
-    m_records.m_bReadOnly = FALSE;
+    m_records.SavedTo(vld);
     m_bReadOnlyDoc = 0;
     ImageModified() = 0;
     Modified() = 0;
@@ -535,6 +535,9 @@ void CVorlanView::OnFileOpenTemplate() {
 
 void CVorlanView::RemapRecords(const std::vector<int32_t> &oldOrder) {
     platform::WaitCursor wait;
+    // The remapped records are still the document's, saved through the
+    // temporary file or not.
+    KeepStoreDocument same(m_records);
 
     std::vector<int32_t> outside;
     if (m_tmpl.pFields) {

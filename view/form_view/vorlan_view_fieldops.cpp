@@ -209,6 +209,7 @@ LRESULT CVorlanView::OnCreateField(const RECT *rc) {
 }
 
 void CVorlanView::ResetRecordsToOneEmpty() {
+    KeepStoreDocument same(m_records); // still the same document's records
     if (m_records.Open() != 0 || m_records.AppendRecord() != 0)
         platform::AfxMessageBox(QStringLiteral("新規レコードが作成できません"), MB_OK | MB_ICONEXCLAMATION);
     // The count is always the store's: a failed append leaves no record.

@@ -129,6 +129,7 @@ void CVorlanView::OnRecordDelete() {
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     if (m_nRecordCount <= 1) {
+        KeepStoreDocument same(m_records);
         if (m_records.Open() != 0 || m_records.AppendRecord() != 0) {
             Say("削除処理でエラーが発生しました");
             return;
@@ -152,9 +153,12 @@ void CVorlanView::OnRecordDeleteAll() {
     if (platform::AfxMessageBox(QString::fromUtf8("全てのレコードを削除します\n\rよろしいですか？"),
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    if (m_records.Open() != 0 || m_records.AppendRecord() != 0) {
-        Say("削除処理でエラーが発生しました");
-        return;
+    {
+        KeepStoreDocument same(m_records);
+        if (m_records.Open() != 0 || m_records.AppendRecord() != 0) {
+            Say("削除処理でエラーが発生しました");
+            return;
+        }
     }
     m_nRecordCount = 1;
     m_nCurRecord = 0;

@@ -233,8 +233,13 @@ LRESULT CVorlanView::OnUndoSnapshot() {
         if (probe.Open(m_strUndoDataFile) != 0)
             return damaged();
     }
-    if (m_records.Open(m_strUndoDataFile) != 0)
-        return damaged();
+    {
+        // The snapshot's records belong to the open document, not to the
+        // snapshot file.
+        KeepStoreDocument same(m_records);
+        if (m_records.Open(m_strUndoDataFile) != 0)
+            return damaged();
+    }
 
     std::swap(m_tmpl, tmpl); // the guard frees the old template
     SwapLists(m_attrList, list);
