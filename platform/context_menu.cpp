@@ -1,5 +1,7 @@
 #include "platform/context_menu.h"
 
+#include "platform/popup_menu.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -30,7 +32,7 @@ UINT ShowQMenu(const ContextMenuRequest &req) {
     QMenu menu;
     menu.setTitle(req.title);
     Fill(menu, req.items);
-    const QAction *chosen = menu.exec(req.globalPos);
+    const QAction *chosen = TrackPopupMenu(menu, req.globalPos);
     return chosen ? chosen->data().toUInt() : 0;
 }
 

@@ -14,6 +14,6 @@ add_library(view_canvas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vertical_field_edit.h ${CMAKE_CURRENT_LIST_DIR}/vertical_field_edit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pict_view_editor.cpp)
 target_include_directories(view_canvas PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(view_canvas PUBLIC platform platform_gui platform_context_menu imaging model_image model_template
+target_link_libraries(view_canvas PUBLIC platform platform_gui imaging model_image model_template
   model_attr model_records model_undo view_draw shell_app Qt6::Widgets)
 set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_canvas CACHE INTERNAL "")
