@@ -50,6 +50,22 @@ TEST_F(FieldEditTest, ABandCreatesAFieldOnlyFromTwoMillimetres) {
     EXPECT_EQ(view->m_attrList.GetCount(), 1);
 }
 
+// With the fitted-size rule a drawn field's font fits its box: a taller box
+// gets a larger size, each within 6..72 and never the stored default.
+TEST_F(FieldEditTest, ADrawnFieldGetsAFontFittedToItsBox) {
+    app->m_env.nNewFieldFontSize = 0;
+    app->m_defFieldAttr.nFontSize = 40;
+    Drag(At(50, 100), At(350, 160));  // 60 px: about 5 mm
+    Drag(At(50, 300), At(350, 480));  // 180 px: about 15 mm
+    ASSERT_EQ(view->m_attrList.GetCount(), 2);
+    const int small = view->m_attrList.FindField(1)->nFontSize;
+    const int large = view->m_attrList.FindField(2)->nFontSize;
+    EXPECT_GE(small, 6);
+    EXPECT_LE(large, 72);
+    EXPECT_LT(small, large);
+    EXPECT_NE(small, 40);
+}
+
 TEST_F(FieldEditTest, ShiftBandStaysAndCtrlClickKeepsTheSoleSelection) {
     const int f = AddField({100, 100, 150, 150});
     Drag(At(90, 90), At(200, 200), Qt::ShiftModifier);

@@ -1,5 +1,8 @@
 #include "view/canvas/pict_frame.h"
 
+#include "model/field_attr_rec.h"
+#include "model/template_access.h"
+#include "platform/logfont.h"
 #include "platform/messages.h"
 
 #include <QAbstractSlider>
@@ -305,8 +308,40 @@ BOOL CPictFrame::IsBandShown() const { return m_wndPictView ? m_wndPictView->m_b
 
 RECT *CPictFrame::GetBand() { return m_wndPictView ? &m_wndPictView->m_rcBand : nullptr; }
 
-int CPictFrame::InitialFontSize(int) { return 0; }
-void CPictFrame::AutoFitFontSize(int) {}
+namespace {
+
+// The field's rectangle and record, as the view holds them.
+const CField *FieldOf(platform::MessageTarget *view, int number) {
+    CTmpl *tmpl = nullptr;
+    platform::SendMessage(view, UM_GETTEMPLATE, 0, platform::ToLParam(&tmpl));
+    return tmpl ? FindFieldByNumber(number, *tmpl) : nullptr;
+}
+
+FieldAttrRec *RecordOf(platform::MessageTarget *view, int number) {
+    return reinterpret_cast<FieldAttrRec *>(platform::SendMessage(view, UM_GETFIELDATTR, 0, LPARAM(number)));
+}
+
+} // namespace
+
+int CPictFrame::InitialFontSize(int fieldNumber) {
+    const CField *field = m_wndPictView ? FieldOf(m_pView, fieldNumber) : nullptr;
+    if (!field)
+        return 0;
+    // A new field has no record yet: the size of the default face.
+    int size = 0;
+    m_wndPictView->InitialFontSize(field->rcField, size, nullptr, FW_NORMAL, false);
+    return size;
+}
+
+void CPictFrame::AutoFitFontSize(int fieldNumber) {
+    const CField *field = m_wndPictView ? FieldOf(m_pView, fieldNumber) : nullptr;
+    FieldAttrRec *rec = field ? RecordOf(m_pView, fieldNumber) : nullptr;
+    if (!rec)
+        return;
+    int size = rec->nFontSize;
+    if (m_wndPictView->AutoFitFontSize(*rec, field->rcField, size, false, nullptr, -1))
+        rec->nFontSize = size;
+}
 void CPictFrame::SetDividerMode(BOOL on, int subMode) {
     if (m_wndPictView)
         m_wndPictView->SetDividerMode(on, subMode);
