@@ -13,6 +13,7 @@
 #include "shell/vorlan_app.h"
 #include "view/commands/command_ids.h"
 #include "platform/wait_cursor.h"
+#include "view/units.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +30,6 @@ namespace {
 constexpr int kMaxFields = 999;
 constexpr int VK_LEFT_KEY = 0x25, VK_UP_KEY = 0x26, VK_RIGHT_KEY = 0x27, VK_DOWN_KEY = 0x28;
 
-double PixelsToMM(LONG pixels) { return g_wImageDpi > 0 ? double(pixels) / g_wImageDpi * 25.4 : 0.0; }
 
 RECT Normalised(const RECT &r) {
     return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -169,7 +169,7 @@ LRESULT CVorlanView::OnCreateField(const RECT *rc) {
     if (!rc || g_wImageDpi == 0)
         return 0;
     const RECT R = Normalised(*rc);
-    if (PixelsToMM(R.right - R.left) < 2.0 || PixelsToMM(R.bottom - R.top) < 2.0)
+    if (units::PixelsToMm(R.right - R.left, g_wImageDpi) < 2.0 || units::PixelsToMm(R.bottom - R.top, g_wImageDpi) < 2.0)
         return 0;
     if (m_tmpl.nFieldCount >= kMaxFields) {
         platform::AfxMessageBox(QStringLiteral("作成できるフィールドは999個までです"), MB_OK);
@@ -459,7 +459,7 @@ void CVorlanView::OnFieldResize(UINT id) {
             continue;
         RECT &r = f->rcField;
         if (id != ID_FIELD_ENLARGE) {
-            if (PixelsToMM(r.right - r.left) > 2.0 && PixelsToMM(r.bottom - r.top) > 2.0)
+            if (units::PixelsToMm(r.right - r.left, g_wImageDpi) > 2.0 && units::PixelsToMm(r.bottom - r.top, g_wImageDpi) > 2.0)
                 r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
             continue;
         }

@@ -17,6 +17,7 @@
 #include "platform/temp_files.h"
 #include "shell/vorlan_app.h"
 #include "view/form_view/view_host.h"
+#include "view/units.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,6 @@ bool Inside(const RECT &cell, const RECT &band) {
     return cell.left >= band.left && cell.top >= band.top && cell.right <= band.right && cell.bottom <= band.bottom;
 }
 
-double PixelsToMM(LONG pixels, int dpi) { return dpi > 0 ? double(pixels) / dpi * 25.4 : 0.0; }
 
 // Takes out a field that was made but is not kept. A field out of the
 // middle of the ring (a table row made before it) leaves no gap: the later
@@ -299,7 +299,7 @@ bool MakeFieldsOnCells(CVorlanView &view, const RECT *band, std::vector<CField *
             return false;
         }
         const RECT &r = field->rcField;
-        if (PixelsToMM(r.right - r.left, dpi) >= kMinFieldMM && PixelsToMM(r.bottom - r.top, dpi) >= kMinFieldMM &&
+        if (units::PixelsToMm(r.right - r.left, dpi) >= kMinFieldMM && units::PixelsToMm(r.bottom - r.top, dpi) >= kMinFieldMM &&
             IsFieldBox(&view.m_pictInfo, r)) {
             if (!digitCounts)
                 field->attr.nCells = 0;

@@ -6,6 +6,7 @@
 #include "model/template_access.h"
 #include "model/work_image.h"
 #include "shell/vorlan_app.h"
+#include "view/units.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +29,6 @@ bool HasImageOrFigureOrFormula(const FieldAttrRec &rec) {
     return (rec.wImageFlags & (ATTR_IMAGE_BITMAP | ATTR_IMAGE_FIGURE)) || rec.pFormula;
 }
 
-double PixelsToMM(LONG pixels) { return g_wImageDpi > 0 ? double(pixels) / g_wImageDpi * 25.4 : 0.0; }
 
 } // namespace
 
@@ -77,8 +77,8 @@ CommandState CVorlanView::OnUpdateFieldShrink() const {
         return Enabled(false);
     for (DWORD number : m_dwaSelection) {
         const CField *f = FindFieldByNumber(int(number), m_tmpl);
-        if (f && PixelsToMM(f->rcField.right - f->rcField.left) > 2.0 &&
-            PixelsToMM(f->rcField.bottom - f->rcField.top) > 2.0)
+        if (f && units::PixelsToMm(f->rcField.right - f->rcField.left, g_wImageDpi) > 2.0 &&
+            units::PixelsToMm(f->rcField.bottom - f->rcField.top, g_wImageDpi) > 2.0)
             return Enabled(true);
     }
     return Enabled(false);
