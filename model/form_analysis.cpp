@@ -148,7 +148,10 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
     }
 }
 
-HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) {
+namespace {
+
+// The dilated copy in a new block allocated with `flags`.
+HGLOBAL ExpandInto(HGLOBAL hBits, int bytesPerRow, int height, UINT flags) {
     if (!BitsBlockFits(hBits, bytesPerRow, height))
         return nullptr;
     const auto *src = static_cast<const uint8_t *>(GlobalLock(hBits));
@@ -156,7 +159,7 @@ HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) {
         platform::AfxMessageBox(QStringLiteral("GlobalLock error himg : ExpandImage"));
         return nullptr;
     }
-    HGLOBAL hCopy = GlobalAlloc(GHND, size_t(bytesPerRow) * size_t(height));
+    HGLOBAL hCopy = GlobalAlloc(flags, size_t(bytesPerRow) * size_t(height));
     if (!hCopy) {
         GlobalUnlock(hBits);
         platform::AfxMessageBox(QStringLiteral("画像データ拡張用のメモリ領域が確保できません !!"));
@@ -174,6 +177,10 @@ HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) {
     GlobalUnlock(hBits);
     return hCopy;
 }
+
+} // namespace
+
+HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) { return ExpandInto(hBits, bytesPerRow, height, GHND); }
 
 void MergeBoxRows(OutLine **innerCells, HGLOBAL hBits, int bytesPerRow, int height, int dpi) {
     if (!innerCells || count_outline(*innerCells) < 2 || dpi <= 0)
@@ -348,11 +355,13 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
     if (!BitsBlockFits(hImageBits, bytesPerRow, height))
         return;
 
-    HGLOBAL hDilated = ExpandImage(hImageBits, bytesPerRow, height);
+    // The dilation writes every byte of the whole-width copy: no need to
+    // clear it first. Both lists come from one analysis of the copy, which
+    // is dropped at once, so nothing is kept for a later call.
+    HGLOBAL hDilated = ExpandInto(hImageBits, bytesPerRow, height, GMEM_MOVEABLE);
     if (hDilated) {
         RECT area = MakeRect(0, 0, w16 - 1, height - 1);
-        Extract_OutLine_Border(hDilated, bytesPerRow, height, dpi, &area, outerCells);
-        Extract_InLine_Border(hDilated, bytesPerRow, height, dpi, &area, innerCells);
+        Extract_Borders(hDilated, bytesPerRow, height, dpi, &area, outerCells, innerCells);
         GlobalFree(hDilated);
         // The dilation moved every ink edge one pixel into the white: give
         // the cells their true inner size and the borders their true outline.

@@ -240,15 +240,19 @@ __attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64
 
 // Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
 // thick ink (2). A vertical stroke of at least minLength with gaps of at
-// most `gap` has ink (within a word of it, for the widening) in every block
-// of gap + 1 rows it covers, so in a streak of vStreak aligned blocks; thick
+// most `gap` has ink (once the rows are widened by `lean`) in its own column
+// in every block of gap + 1 rows it covers, so in the same bit of a streak
+// of vStreak aligned blocks: the AND of the last vStreak blocks' widened ORs
+// keeps that bit. Text, whose strokes stop within a line, gives none. Thick
 // ink covers k rows in which this word and the next hold k ink pixels, so a
 // streak of tStreak blocks of tBlock rows in which they do. `vOr` and `tOr`
-// hold a word more on either side, all 0.
+// hold a word more on either side, all 0; `ring` vStreak x words words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
-               int tBlock, int tStreak, int k, int *cand, int *vRun, int *tRun, uint64_t *vOr, uint64_t *tOr) {
+               int tBlock, int tStreak, int k, int lean, int *cand, int *tRun, uint64_t *vOr, uint64_t *tOr,
+               uint64_t *ring) {
     const int words = plane.words;
+    int blocks = 0;
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
         const uint64_t *row = plane.row(y);
@@ -257,10 +261,16 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
             tOr[kx] |= row[kx];
         }
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
-            for (int kx = 0; kx < words; ++kx) {
-                vRun[kx] = (vOr[kx - 1] | vOr[kx] | vOr[kx + 1]) ? vRun[kx] + 1 : 0;
-                cand[kx] |= vRun[kx] >= vStreak ? 1 : 0;
-            }
+            uint64_t *slot = ring + size_t(blocks % vStreak) * size_t(words);
+            for (int kx = 0; kx < words; ++kx)
+                slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
+            if (++blocks >= vStreak)
+                for (int kx = 0; kx < words; ++kx) {
+                    uint64_t all = ring[kx];
+                    for (int b = 1; b < vStreak && all; ++b)
+                        all &= ring[size_t(b) * size_t(words) + size_t(kx)];
+                    cand[kx] |= all ? 1 : 0;
+                }
             std::fill(vOr, vOr + words, 0);
         }
         if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
@@ -328,11 +338,12 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
         if (!anyInk)
             continue; // no ink: no vertical stroke and nothing thick
-        scratch.candidates.assign(size_t(words) * 4, 0);
-        int *cand = scratch.candidates.data(), *keep = cand + words, *vRun = keep + words, *tRun = vRun + words;
-        scratch.blockInk.assign(size_t(words + 2) * 2, 0);
-        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, cand, vRun, tRun,
-                       scratch.blockInk.data() + 1, scratch.blockInk.data() + words + 3);
+        scratch.candidates.assign(size_t(words) * 3, 0);
+        int *cand = scratch.candidates.data(), *keep = cand + words, *tRun = keep + words;
+        scratch.blockInk.assign(size_t(words + 2) * 2 + size_t(vStreak) * size_t(words), 0);
+        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, tRun,
+                       scratch.blockInk.data() + 1, scratch.blockInk.data() + words + 3,
+                       scratch.blockInk.data() + size_t(words + 2) * 2);
         std::vector<int> &cols = scratch.columns;
         cols.clear();
         for (int kx = 0; kx < words; ++kx) {
