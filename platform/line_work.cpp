@@ -239,46 +239,65 @@ __attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64
 }
 
 // Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
-// thick ink (2). A vertical stroke of at least minLength with gaps of at
-// most `gap` has ink (once the rows are widened by `lean`) in its own column
-// in every block of gap + 1 rows it covers, so in the same bit of a streak
-// of vStreak aligned blocks: the AND of the last vStreak blocks' widened ORs
-// keeps that bit. Text, whose strokes stop within a line, gives none. Thick
-// ink covers k rows in which this word and the next hold k ink pixels, so a
-// streak of tStreak blocks of tBlock rows in which they do. `vOr` and `tOr`
-// hold a word more on either side, all 0; `ring` vStreak x words words.
+// thick ink (2), by necessary conditions on aligned blocks of rows, each
+// kept to the same bits through a streak of blocks so that text, whose
+// strokes are short and thin, gives few candidates:
+//  - a vertical stroke of at least minLength with gaps of at most `gap` has
+//    ink (once the rows are widened by `lean`) in its own column in every
+//    block of gap + 1 rows it covers, so the AND of the widened ORs of the
+//    last vStreak blocks keeps its bit;
+//  - a k x k square of ink has all its k columns inked in every row of the
+//    blocks of tBlock rows it covers, so the AND of the rows of the last
+//    tStreak blocks holds k pixels in the word where it starts and the next.
+// `vOr` and `tAll` hold a word more on either side (0 there);
+// `vRing` vStreak x words words, `tRing` tStreak x words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
-               int tBlock, int tStreak, int k, int lean, int *cand, int *tRun, uint64_t *vOr, uint64_t *tOr,
-               uint64_t *ring) {
+               int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
+               uint64_t *vRing, uint64_t *tRing) {
     const int words = plane.words;
-    int blocks = 0;
+    int vBlocks = 0, tBlocks = 0;
+    bool tFresh = true; // tAnd holds no row of the block yet
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
         const uint64_t *row = plane.row(y);
-        for (int kx = sp.first; kx <= sp.last; ++kx) {
+        for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
-            tOr[kx] |= row[kx];
+        if (tFresh) {
+            for (int kx = 0; kx < words; ++kx)
+                tAnd[kx] = kx >= sp.first && kx <= sp.last ? row[kx] : 0;
+            tFresh = false;
+        } else {
+            for (int kx = 0; kx < words; ++kx)
+                tAnd[kx] &= kx >= sp.first && kx <= sp.last ? row[kx] : 0;
         }
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
-            uint64_t *slot = ring + size_t(blocks % vStreak) * size_t(words);
+            uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
             for (int kx = 0; kx < words; ++kx)
                 slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
-            if (++blocks >= vStreak)
+            if (++vBlocks >= vStreak)
                 for (int kx = 0; kx < words; ++kx) {
-                    uint64_t all = ring[kx];
+                    uint64_t all = vRing[kx];
                     for (int b = 1; b < vStreak && all; ++b)
-                        all &= ring[size_t(b) * size_t(words) + size_t(kx)];
+                        all &= vRing[size_t(b) * size_t(words) + size_t(kx)];
                     cand[kx] |= all ? 1 : 0;
                 }
             std::fill(vOr, vOr + words, 0);
         }
         if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
-            for (int kx = 0; kx < words; ++kx) {
-                tRun[kx] = std::popcount(tOr[kx]) + std::popcount(tOr[kx + 1]) >= k ? tRun[kx] + 1 : 0;
-                cand[kx] |= tRun[kx] >= tStreak ? 2 : 0;
+            std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
+            tFresh = true;
+            if (++tBlocks >= tStreak) {
+                for (int kx = 0; kx < words; ++kx) {
+                    uint64_t all = tRing[kx];
+                    for (int b = 1; b < tStreak && all; ++b)
+                        all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
+                    tAll[kx] = all;
+                }
+                for (int kx = 0; kx < words; ++kx)
+                    if (tAll[kx] && std::popcount(tAll[kx]) + std::popcount(tAll[kx + 1]) >= k)
+                        cand[kx] |= 2;
             }
-            std::fill(tOr, tOr + words, 0);
         }
     }
 }
@@ -338,12 +357,14 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
         if (!anyInk)
             continue; // no ink: no vertical stroke and nothing thick
-        scratch.candidates.assign(size_t(words) * 3, 0);
-        int *cand = scratch.candidates.data(), *keep = cand + words, *tRun = keep + words;
-        scratch.blockInk.assign(size_t(words + 2) * 2 + size_t(vStreak) * size_t(words), 0);
-        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, tRun,
-                       scratch.blockInk.data() + 1, scratch.blockInk.data() + words + 3,
-                       scratch.blockInk.data() + size_t(words + 2) * 2);
+        scratch.candidates.assign(size_t(words) * 2, 0);
+        int *cand = scratch.candidates.data(), *keep = cand + words;
+        const size_t ws = size_t(words);
+        scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
+        uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
+        uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
+        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, vOr, tAnd, tAll, vRing,
+                       tRing);
         std::vector<int> &cols = scratch.columns;
         cols.clear();
         for (int kx = 0; kx < words; ++kx) {
