@@ -365,34 +365,58 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
         FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, vOr, tAnd, tAll, vRing,
                        tRing);
-        std::vector<int> &cols = scratch.columns;
-        cols.clear();
+        // Each kind of work over its own words: the vertical runs over the
+        // vertical candidates, the closing of the columns' own ink over those
+        // and their neighbours (the widening reaches them), the opening by
+        // the square over the thick candidates. Elsewhere those planes are
+        // white, and every window over white is white.
+        std::vector<int> &vc = scratch.columns, &nc = scratch.nearColumns, &tc = scratch.thickColumns;
+        std::vector<int> &uc = scratch.changedColumns;
+        vc.clear();
+        nc.clear();
+        tc.clear();
+        uc.clear();
+        scratch.columnIndex.assign(size_t(words), -1);
+        int *nAt = scratch.columnIndex.data(); // a word's place among the near columns
+        auto isV = [&](int kx) { return kx >= 0 && kx < words && (cand[kx] & 1); };
         for (int kx = 0; kx < words; ++kx) {
-            keep[kx] = cand[kx] || (kx > 0 && cand[kx - 1]) || (kx + 1 < words && cand[kx + 1]);
+            const bool nearV = isV(kx - 1) || isV(kx) || isV(kx + 1);
+            if (isV(kx))
+                vc.push_back(kx);
+            if (lean > 0 && nearV) {
+                nAt[kx] = int(nc.size());
+                nc.push_back(kx);
+            }
+            if (cand[kx] & 2)
+                tc.push_back(kx);
+            keep[kx] = (lean > 0 ? nearV : isV(kx)) || (cand[kx] & 2) || (kx > 0 && (cand[kx - 1] & 2));
             if (keep[kx])
-                cols.push_back(kx);
+                uc.push_back(kx);
         }
-        if (cols.empty())
+        if (uc.empty())
             continue;
-        const size_t w = cols.size();
+        const size_t wv = vc.size(), wn = nc.size(), wt = tc.size();
         for (int y = lo; y < hi; ++y) {
             const uint64_t *row = plane.row(y);
-            const size_t at = size_t(y - lo) * w;
+            uint64_t *vr = vert + size_t(y - lo) * wv, *nr = near + size_t(y - lo) * wn, *tr = thick + size_t(y - lo) * wt;
             if (spans[size_t(y)].first > spans[size_t(y)].last) {
-                std::fill(vert + at, vert + at + w, 0);
-                std::fill(near + at, near + at + w, 0);
-                std::fill(thick + at, thick + at + w, 0);
+                std::fill(vr, vr + wv, 0);
+                std::fill(nr, nr + wn, 0);
+                std::fill(tr, tr + wt, 0);
                 continue;
             }
-            for (size_t j = 0; j < w; ++j) {
-                const int kx = cols[j];
-                const uint64_t here = row[kx], prev = kx > 0 ? row[kx - 1] : 0;
-                const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
-                near[at + j] = here;
-                vert[at + j] = !(cand[kx] & 1) ? 0 : lean > 0 ? WidenWord(prev, here, next, lean) : here;
-                // The first half of the thick test: ink with k - 1 more ink
-                // pixels to its right.
-                thick[at + j] = (cand[kx] & 2) && here ? ErodeAlongRow(here, next, k) : 0;
+            auto word = [&](int kx) { return kx >= 0 && kx < words ? row[kx] : 0; };
+            for (size_t j = 0; j < wv; ++j) {
+                const int kx = vc[j];
+                vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
+            }
+            for (size_t j = 0; j < wn; ++j)
+                nr[j] = row[nc[size_t(j)]];
+            // The first half of the thick test: ink with k - 1 more ink
+            // pixels to its right.
+            for (size_t j = 0; j < wt; ++j) {
+                const int kx = tc[j];
+                tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
             }
         }
         // Runs of at least minLength once gaps of up to `gap` are closed:
@@ -401,41 +425,58 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         // of at least minLength + gap; erode by that length and grow back
         // to the closed run. The length is measured on the widened rows;
         // the stroke keeps to its own columns' ink and closed gaps.
-        ColumnWindow<false>(vert, vert, m, w, gap + 1, -down, g, h);
-        ColumnWindow<true>(vert, vert, m, w, minLength + gap, 0, g, h);
-        ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - up, g, h);
-        if (lean > 0)
-            ColumnWindow<false>(near, near, m, w, gap + 1, -down, g, h);
+        if (wv > 0) {
+            ColumnWindow<false>(vert, vert, m, wv, gap + 1, -down, g, h);
+            ColumnWindow<true>(vert, vert, m, wv, minLength + gap, 0, g, h);
+            ColumnWindow<false>(vert, vert, m, wv, minLength, -(minLength - 1) - up, g, h);
+        }
+        if (wn > 0)
+            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h);
         // Runs of at least k of the eroded rows: with the dilation back
         // along the rows below, the ink a k x k square covers (an opening by
         // the square).
-        ColumnWindow<true>(thick, thick, m, w, k, 0, g, h);
-        ColumnWindow<false>(thick, thick, m, w, k, -(k - 1), g, h);
+        if (wt > 0) {
+            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h);
+            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h);
+        }
+        // The row's results spread out to full width (a white word either
+        // side), so that neighbours are plain look-ups; rows without any go.
+        scratch.rowBuffer.assign((size_t(words) + 2) * 2, 0);
+        uint64_t *fv = scratch.rowBuffer.data() + 1, *ft = fv + words + 2;
         for (int y = y0; y < y1; ++y) {
-            uint64_t *v = vert + size_t(y - lo) * w;
-            const uint64_t *t = thick + size_t(y - lo) * w;
-            auto left = [&](const uint64_t *r, size_t j) { return j > 0 && cols[j - 1] == cols[j] - 1 ? r[j - 1] : 0; };
-            if (lean > 0) {
-                // The column's own ink (or a gap it closes) where a long run
-                // of the widened columns passes within `lean` columns.
-                const uint64_t *own = near + size_t(y - lo) * w;
-                uint64_t prev = 0;
-                for (size_t j = 0; j < w; ++j) {
-                    const uint64_t here = v[j];
-                    const uint64_t next = j + 1 < w && cols[j + 1] == cols[j] + 1 ? v[j + 1] : 0;
-                    v[j] = own[j] & WidenWord(j > 0 && cols[j - 1] == cols[j] - 1 ? prev : 0, here, next, lean);
-                    prev = here;
-                }
+            const uint64_t *v = vert + size_t(y - lo) * wv, *own = near + size_t(y - lo) * wn;
+            const uint64_t *t = thick + size_t(y - lo) * wt;
+            uint64_t any = 0;
+            for (size_t j = 0; j < wv; ++j) {
+                fv[vc[j]] = v[j];
+                any |= v[j];
             }
+            for (size_t j = 0; j < wt; ++j) {
+                ft[tc[j]] = t[j];
+                any |= t[j];
+            }
+            if (!any)
+                continue; // every word of fv and ft is 0 again
             uint64_t *out = lines.row(y);
-            for (size_t j = 0; j < w; ++j) {
-                const uint64_t prev = left(t, j);
-                const uint64_t tw = (prev | t[j]) ? DilateAlongRow(prev, t[j], k) : 0;
+            for (const int kx : uc) {
+                uint64_t vw = fv[kx];
+                if (lean > 0) {
+                    // The column's own ink (or a gap it closes) where a long
+                    // run of the widened columns passes within `lean` columns.
+                    const uint64_t prev = fv[kx - 1], next = fv[kx + 1];
+                    vw = (prev | vw | next) ? own[nAt[kx]] & WidenWord(prev, vw, next, lean) : 0;
+                }
+                const uint64_t tp = ft[kx - 1], th = ft[kx];
+                const uint64_t tw = (tp | th) ? DilateAlongRow(tp, th, k) : 0;
                 // Thick ink that lies on long runs both ways is a solid block
                 // or a crossing of lines, and stays.
-                const uint64_t hz = out[cols[j]];
-                out[cols[j]] = (hz | v[j]) & (~tw | (hz & v[j]));
+                const uint64_t hz = out[kx];
+                out[kx] = (hz | vw) & (~tw | (hz & vw));
             }
+            for (size_t j = 0; j < wv; ++j)
+                fv[vc[j]] = 0;
+            for (size_t j = 0; j < wt; ++j)
+                ft[tc[j]] = 0;
         }
     }
     plane.bits.swap(lines.bits);
