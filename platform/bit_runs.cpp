@@ -145,7 +145,8 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
     plane.width = w + 2 * margin;
     plane.height = bottom - top + 1 + 2 * margin;
     plane.words = (plane.width + 63) / 64;
-    plane.bits.assign(size_t(plane.words) * size_t(plane.height), 0);
+    // Every word is written below: no clearing of the whole plane first.
+    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
 
     // Which plane bits come from the area (the margin and the tail stay white).
     std::vector<uint64_t> mask(static_cast<size_t>(plane.words), 0);
@@ -157,13 +158,42 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
     while (lastWord >= 0 && !mask[size_t(lastWord)])
         --lastWord;
 
-    // A zero-padded copy of each source row lets every 64-bit read go
-    // unchecked; the front pad covers the margin left of bit 0.
+    const int areaRows = bottom - top + 1;
+    for (int y = 0; y < plane.height; ++y) {
+        if (y < margin || y >= margin + areaRows)
+            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
+    }
+
+    // When the area's left edge less the margin falls on a byte boundary
+    // (the whole-image case), each word is 8 source bytes read in place;
+    // only words reaching past either end of the row are put together byte
+    // by byte. Otherwise a zero-padded copy of each source row lets every
+    // 64-bit read go unchecked; the front pad covers the margin left of bit 0.
+    const bool aligned = ((long(left) - margin) & 7) == 0;
+    const long base = aligned ? (long(left) - margin) / 8 : 0; // exact division
     const int frontPad = 8 + (margin + 7) / 8 * 8;
-    std::vector<uint8_t> padded(static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
+    std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
     for (int y = top; y <= bottom; ++y) {
-        std::memcpy(padded.data() + frontPad, rows + size_t(y) * size_t(bytesPerRow), size_t(bytesPerRow));
+        const uint8_t *src = rows + size_t(y) * size_t(bytesPerRow);
         uint64_t *dst = plane.row(y - top + margin);
+        std::fill(dst, dst + firstWord, 0);
+        std::fill(dst + lastWord + 1, dst + plane.words, 0);
+        if (aligned) {
+            for (int k = firstWord; k <= lastWord; ++k) {
+                const long b = base + 8L * k;
+                uint64_t v = 0;
+                if (b >= 0 && b + 8 <= bytesPerRow) {
+                    v = LoadBigEndian64(src + b);
+                } else {
+                    for (int i = 0; i < 8; ++i)
+                        if (b + i >= 0 && b + i < bytesPerRow)
+                            v |= uint64_t(src[b + i]) << (56 - 8 * i);
+                }
+                dst[k] = v & mask[size_t(k)];
+            }
+            continue;
+        }
+        std::memcpy(padded.data() + frontPad, src, size_t(bytesPerRow));
         for (int k = firstWord; k <= lastWord; ++k) {
             const long bit = long(left) - margin + 64L * k; // source bit of this word's top bit
             const long byte = frontPad * 8L + bit;          // never negative
