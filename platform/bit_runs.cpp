@@ -171,6 +171,13 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
     // 64-bit read go unchecked; the front pad covers the margin left of bit 0.
     const bool aligned = ((long(left) - margin) & 7) == 0;
     const long base = aligned ? (long(left) - margin) / 8 : 0; // exact division
+    // The words read wholly inside the row: base + 8k >= 0 and
+    // base + 8k + 8 <= bytesPerRow.
+    int inFirst = firstWord, inLast = lastWord;
+    while (inFirst <= lastWord && base + 8L * inFirst < 0)
+        ++inFirst;
+    while (inLast >= inFirst && base + 8L * inLast + 8 > bytesPerRow)
+        --inLast;
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
     for (int y = top; y <= bottom; ++y) {
@@ -179,18 +186,20 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
         std::fill(dst, dst + firstWord, 0);
         std::fill(dst + lastWord + 1, dst + plane.words, 0);
         if (aligned) {
-            for (int k = firstWord; k <= lastWord; ++k) {
+            auto edgeWord = [&](int k) {
                 const long b = base + 8L * k;
                 uint64_t v = 0;
-                if (b >= 0 && b + 8 <= bytesPerRow) {
-                    v = LoadBigEndian64(src + b);
-                } else {
-                    for (int i = 0; i < 8; ++i)
-                        if (b + i >= 0 && b + i < bytesPerRow)
-                            v |= uint64_t(src[b + i]) << (56 - 8 * i);
-                }
+                for (int i = 0; i < 8; ++i)
+                    if (b + i >= 0 && b + i < bytesPerRow)
+                        v |= uint64_t(src[b + i]) << (56 - 8 * i);
                 dst[k] = v & mask[size_t(k)];
-            }
+            };
+            for (int k = firstWord; k < inFirst; ++k)
+                edgeWord(k);
+            for (int k = inFirst; k <= inLast; ++k)
+                dst[k] = LoadBigEndian64(src + base + 8L * k) & mask[size_t(k)];
+            for (int k = std::max(inFirst, inLast + 1); k <= lastWord; ++k)
+                edgeWord(k);
             continue;
         }
         std::memcpy(padded.data() + frontPad, src, size_t(bytesPerRow));
