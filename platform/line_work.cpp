@@ -70,7 +70,8 @@ struct Span {
 // steps of a slightly turned thin line count as one run; a row's own ink
 // (gaps closed) is stroke where such a long run passes within `lean` rows,
 // which keeps the last steps at a turned line's ends too. Only the words
-// between the rows' first and last ink are looked at.
+// between the rows' first and last ink are looked at. With a lean every row
+// of `out` is written whole; without, `out` must come white.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
                        int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
@@ -114,8 +115,13 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
         bool near = false;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
             near = longSpans[size_t(t)].first <= longSpans[size_t(t)].last;
-        if (f > l || !near)
+        uint64_t *dst = out.row(y);
+        if (f > l || !near) {
+            std::fill(dst, dst + words, 0);
             return;
+        }
+        std::fill(dst, dst + f, 0);
+        std::fill(dst + l + 1, dst + words, 0);
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             const Span ls = longSpans[size_t(t)];
             const uint64_t *r = longRuns.row(t);
@@ -123,7 +129,6 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
                 wide[k] |= r[k];
         }
         runsIn(in.row(y), f, l, [&](int s, int e) { FillPixels(own, s, e); });
-        uint64_t *dst = out.row(y);
         for (int k = f; k <= l; ++k)
             dst[k] = own[k] & wide[k];
         std::fill(wide + f, wide + l + 1, 0);
@@ -328,7 +333,9 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
 
     // Horizontal strokes, row by row.
     BitPlane &lines = scratch.lines;
-    Shape(lines, plane.width, n, true);
+    // With a lean every row of the strokes is written whole; without, the
+    // long runs are filled into white rows.
+    Shape(lines, plane.width, n, lean == 0);
     if (lean > 0)
         Shape(scratch.wideRuns, plane.width, n, false);
     HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
