@@ -268,14 +268,16 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
         const uint64_t *row = plane.row(y);
         for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
-        if (tFresh) {
-            for (int kx = 0; kx < words; ++kx)
-                tAnd[kx] = kx >= sp.first && kx <= sp.last ? row[kx] : 0;
-            tFresh = false;
-        } else {
-            for (int kx = 0; kx < words; ++kx)
-                tAnd[kx] &= kx >= sp.first && kx <= sp.last ? row[kx] : 0;
-        }
+        // Words outside the row's ink are white in it.
+        const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
+        std::fill(tAnd, tAnd + f, 0);
+        std::fill(tAnd + l + 1, tAnd + words, 0);
+        if (tFresh)
+            std::copy(row + f, row + l + 1, tAnd + f);
+        else
+            for (int kx = f; kx <= l; ++kx)
+                tAnd[kx] &= row[kx];
+        tFresh = false;
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
             for (int kx = 0; kx < words; ++kx)
