@@ -365,8 +365,22 @@ Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
     // Reused between calls: a page holds hundreds of thousands of runs.
     thread_local std::vector<RowRun> whiteRuns;
     whiteRuns.clear();
+    const size_t rowBytes = size_t(plane.words) * sizeof(uint64_t);
     for (int y = 0; y < plane.height; ++y) {
         const uint64_t *row = plane.row(y);
+        if (y > 0 && std::memcmp(row, plane.row(y - 1), rowBytes) == 0) {
+            // The same runs as the row above (most rows of a ruled form): each
+            // run touches only its copy above, so it joins that component and
+            // nothing else happens; the component reaches this row.
+            for (const Run &r : prevInk)
+                ink.boxes[size_t(r.label)].bottom = y;
+            if (withWhite)
+                for (const Run &r : prevWhite) {
+                    white.boxes[size_t(r.label)].bottom = y;
+                    whiteRuns.push_back(RowRun{y, r.s, r.e, r.label});
+                }
+            continue;
+        }
         curInk.clear();
         for (int x = NextPixel(row, plane.words, plane.width, 0, false); x < plane.width;) {
             const int e = NextPixel(row, plane.words, plane.width, x, true);
