@@ -110,8 +110,20 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
     std::vector<uint8_t> column(nb + 2, 0);
     uint8_t *col = column.data() + 1;
     const size_t whole = nb / 8 * 8;
+    // Whether a source row equals the one before it: inside a run of equal
+    // rows the target row equals the one above it, already made.
+    auto sameAsAbove = [&](int row) { return std::memcmp(source(row), source(row - 1), nb) == 0; };
+    bool same1 = false, same2 = rows > 2 && sameAsAbove(1), same3 = false;
     for (int row = 1; row < rows - 1; ++row) {
         const uint8_t *above = source(row - 1), *here = source(row), *below = source(row + 1);
+        same3 = sameAsAbove(row + 1); // same1..3: rows row - 1, row and row + 1
+        const bool repeat = row >= 2 && same1 && same2 && same3;
+        same1 = same2;
+        same2 = same3;
+        if (repeat) {
+            std::memcpy(target(row), target(row - 1), nb);
+            continue;
+        }
         uint64_t any = 0;
         for (size_t i = 0; i < whole; i += 8) {
             uint64_t x, y, z;
