@@ -83,9 +83,24 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
     auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
         ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
     };
+    // Runs of equal rows (most rows of a ruled form): where the rows a
+    // result is made from, `reach` either side, repeat those of the row
+    // above, so does the result. Rows y - same[y] .. y are equal.
+    std::vector<int> same(size_t(n), 0);
+    for (int y = 1; y < n; ++y)
+        same[size_t(y)] = std::memcmp(in.row(y), in.row(y - 1), size_t(words) * 8) == 0 ? same[size_t(y - 1)] + 1 : 0;
+    auto repeats = [&](int y, int reach) {
+        return y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+    };
+    auto copyRow = [&](BitPlane &p, int y) { std::copy(p.row(y - 1), p.row(y - 1) + words, p.row(y)); };
     // The long runs of row y, then, `lean` rows behind, the strokes of the
     // row whose neighbourhood is complete, in one sweep.
     auto longRow = [&](int y) {
+        if (repeats(y, lean)) {
+            copyRow(longRuns, y);
+            longSpans[size_t(y)] = longSpans[size_t(y - 1)];
+            return;
+        }
         int f = words, l = -1;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             f = std::min(f, spans[size_t(t)].first);
@@ -111,6 +126,10 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
         std::fill(wide + f, wide + l + 1, 0);
     };
     auto strokeRow = [&](int y) {
+        if (repeats(y, 2 * lean)) { // the long runs it reads repeat too
+            copyRow(out, y);
+            return;
+        }
         const int f = spans[size_t(y)].first, l = spans[size_t(y)].last;
         bool near = false;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
