@@ -96,9 +96,10 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
     // The long runs of row y, then, `lean` rows behind, the strokes of the
     // row whose neighbourhood is complete, in one sweep.
     auto longRow = [&](int y) {
-        if (repeats(y, lean)) {
-            copyRow(longRuns, y);
-            longSpans[size_t(y)] = longSpans[size_t(y - 1)];
+        if (repeats(y, lean)) { // only the span of long runs is read back
+            const Span ls = longSpans[size_t(y)] = longSpans[size_t(y - 1)];
+            if (ls.first <= ls.last)
+                std::copy(longRuns.row(y - 1) + ls.first, longRuns.row(y - 1) + ls.last + 1, longRuns.row(y) + ls.first);
             return;
         }
         int f = words, l = -1;
