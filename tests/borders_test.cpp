@@ -243,6 +243,41 @@ TEST(Borders, BadImagesAreRefused) {
     EXPECT_EQ(ring, nullptr);
 }
 
+// Both lists at once are the two calls' lists, appended to rings that
+// already hold rectangles, and over a sub-area too; bad calls are refused.
+TEST(Borders, BothListsAtOnceMatchTheTwoCalls) {
+    Form form(900, 600, 300);
+    form.box(Rect(20, 20, 300, 200));
+    form.table(400, 40, std::vector<int>(4, 90), std::vector<int>(3, 60), 2);
+    GlobalImage image(form);
+    RECT sub = Rect(0, 0, 350, 599);
+    for (RECT *area : {static_cast<RECT *>(nullptr), &sub}) {
+        const Found two = Extract(form, area);
+        OutLine *outer = nullptr, *inner = nullptr;
+        create_outline(&outer)->rc = Rect(1, 2, 3, 4);
+        create_outline(&inner)->rc = Rect(5, 6, 7, 8);
+        const int n = Extract_Borders(image.handle(), form.bytesPerRow(), form.height(), 300, area, &outer, &inner);
+        EXPECT_EQ(n, two.outerRc + two.innerRc);
+        std::vector<RECT> o = Rects(outer), i = Rects(inner);
+        ASSERT_FALSE(o.empty());
+        ASSERT_FALSE(i.empty());
+        EXPECT_EQ(o.front(), Rect(1, 2, 3, 4));
+        EXPECT_EQ(i.front(), Rect(5, 6, 7, 8));
+        EXPECT_EQ(std::vector<RECT>(o.begin() + 1, o.end()), two.outer);
+        EXPECT_EQ(std::vector<RECT>(i.begin() + 1, i.end()), two.inner);
+        free_outline(&outer);
+        free_outline(&inner);
+    }
+    OutLine *ring = nullptr;
+    EXPECT_EQ(Extract_Borders(nullptr, form.bytesPerRow(), form.height(), 300, nullptr, &ring, &ring),
+              BORDER_ERR_PARAM);
+    EXPECT_EQ(Extract_Borders(image.handle(), form.bytesPerRow(), form.height(), 0, nullptr, &ring, &ring),
+              BORDER_ERR_PARAM);
+    EXPECT_EQ(Extract_Borders(image.handle(), form.bytesPerRow(), form.height(), 300, nullptr, &ring, nullptr),
+              BORDER_ERR_PARAM);
+    EXPECT_EQ(ring, nullptr);
+}
+
 TEST(Borders, ChangedBitsAreAnalysedAgain) {
     Form form(400, 300, 300);
     form.box(Rect(20, 20, 300, 200));
