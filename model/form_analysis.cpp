@@ -110,8 +110,20 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
     std::vector<uint8_t> column(nb + 2, 0);
     uint8_t *col = column.data() + 1;
     const size_t whole = nb / 8 * 8;
+    // Whether a source row equals the one before it: inside a run of equal
+    // rows the target row equals the one above it, already made.
+    auto sameAsAbove = [&](int row) { return std::memcmp(source(row), source(row - 1), nb) == 0; };
+    bool same1 = false, same2 = rows > 2 && sameAsAbove(1), same3 = false;
     for (int row = 1; row < rows - 1; ++row) {
         const uint8_t *above = source(row - 1), *here = source(row), *below = source(row + 1);
+        same3 = sameAsAbove(row + 1); // same1..3: rows row - 1, row and row + 1
+        const bool repeat = row >= 2 && same1 && same2 && same3;
+        same1 = same2;
+        same2 = same3;
+        if (repeat) {
+            std::memcpy(target(row), target(row - 1), nb);
+            continue;
+        }
         uint64_t any = 0;
         for (size_t i = 0; i < whole; i += 8) {
             uint64_t x, y, z;
@@ -148,7 +160,10 @@ void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, u
     }
 }
 
-HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) {
+namespace {
+
+// The dilated copy in a new block allocated with `flags`.
+HGLOBAL ExpandInto(HGLOBAL hBits, int bytesPerRow, int height, UINT flags) {
     if (!BitsBlockFits(hBits, bytesPerRow, height))
         return nullptr;
     const auto *src = static_cast<const uint8_t *>(GlobalLock(hBits));
@@ -156,7 +171,7 @@ HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) {
         platform::AfxMessageBox(QStringLiteral("GlobalLock error himg : ExpandImage"));
         return nullptr;
     }
-    HGLOBAL hCopy = GlobalAlloc(GHND, size_t(bytesPerRow) * size_t(height));
+    HGLOBAL hCopy = GlobalAlloc(flags, size_t(bytesPerRow) * size_t(height));
     if (!hCopy) {
         GlobalUnlock(hBits);
         platform::AfxMessageBox(QStringLiteral("画像データ拡張用のメモリ領域が確保できません !!"));
@@ -174,6 +189,10 @@ HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) {
     GlobalUnlock(hBits);
     return hCopy;
 }
+
+} // namespace
+
+HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height) { return ExpandInto(hBits, bytesPerRow, height, GHND); }
 
 void MergeBoxRows(OutLine **innerCells, HGLOBAL hBits, int bytesPerRow, int height, int dpi) {
     if (!innerCells || count_outline(*innerCells) < 2 || dpi <= 0)
@@ -348,11 +367,13 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
     if (!BitsBlockFits(hImageBits, bytesPerRow, height))
         return;
 
-    HGLOBAL hDilated = ExpandImage(hImageBits, bytesPerRow, height);
+    // The dilation writes every byte of the whole-width copy: no need to
+    // clear it first. Both lists come from one analysis of the copy, which
+    // is dropped at once, so nothing is kept for a later call.
+    HGLOBAL hDilated = ExpandInto(hImageBits, bytesPerRow, height, GMEM_MOVEABLE);
     if (hDilated) {
         RECT area = MakeRect(0, 0, w16 - 1, height - 1);
-        Extract_OutLine_Border(hDilated, bytesPerRow, height, dpi, &area, outerCells);
-        Extract_InLine_Border(hDilated, bytesPerRow, height, dpi, &area, innerCells);
+        Extract_Borders(hDilated, bytesPerRow, height, dpi, &area, outerCells, innerCells);
         GlobalFree(hDilated);
         // The dilation moved every ink edge one pixel into the white: give
         // the cells their true inner size and the borders their true outline.

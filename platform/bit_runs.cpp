@@ -145,7 +145,8 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
     plane.width = w + 2 * margin;
     plane.height = bottom - top + 1 + 2 * margin;
     plane.words = (plane.width + 63) / 64;
-    plane.bits.assign(size_t(plane.words) * size_t(plane.height), 0);
+    // Every word is written below: no clearing of the whole plane first.
+    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
 
     // Which plane bits come from the area (the margin and the tail stay white).
     std::vector<uint64_t> mask(static_cast<size_t>(plane.words), 0);
@@ -157,13 +158,51 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
     while (lastWord >= 0 && !mask[size_t(lastWord)])
         --lastWord;
 
-    // A zero-padded copy of each source row lets every 64-bit read go
-    // unchecked; the front pad covers the margin left of bit 0.
+    const int areaRows = bottom - top + 1;
+    for (int y = 0; y < plane.height; ++y) {
+        if (y < margin || y >= margin + areaRows)
+            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
+    }
+
+    // When the area's left edge less the margin falls on a byte boundary
+    // (the whole-image case), each word is 8 source bytes read in place;
+    // only words reaching past either end of the row are put together byte
+    // by byte. Otherwise a zero-padded copy of each source row lets every
+    // 64-bit read go unchecked; the front pad covers the margin left of bit 0.
+    const bool aligned = ((long(left) - margin) & 7) == 0;
+    const long base = aligned ? (long(left) - margin) / 8 : 0; // exact division
+    // The words read wholly inside the row: base + 8k >= 0 and
+    // base + 8k + 8 <= bytesPerRow.
+    int inFirst = firstWord, inLast = lastWord;
+    while (inFirst <= lastWord && base + 8L * inFirst < 0)
+        ++inFirst;
+    while (inLast >= inFirst && base + 8L * inLast + 8 > bytesPerRow)
+        --inLast;
     const int frontPad = 8 + (margin + 7) / 8 * 8;
-    std::vector<uint8_t> padded(static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
+    std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
     for (int y = top; y <= bottom; ++y) {
-        std::memcpy(padded.data() + frontPad, rows + size_t(y) * size_t(bytesPerRow), size_t(bytesPerRow));
+        const uint8_t *src = rows + size_t(y) * size_t(bytesPerRow);
         uint64_t *dst = plane.row(y - top + margin);
+        std::fill(dst, dst + firstWord, 0);
+        std::fill(dst + lastWord + 1, dst + plane.words, 0);
+        if (aligned) {
+            auto edgeWord = [&](int k) {
+                const long b = base + 8L * k;
+                uint64_t v = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (b + i >= 0 && b + i < bytesPerRow)
+                        v |= uint64_t(src[b + i]) << (56 - 8 * i);
+                dst[k] = v & mask[size_t(k)];
+            };
+            for (int k = firstWord; k < inFirst; ++k)
+                edgeWord(k);
+            for (int k = inFirst; k <= inLast; ++k)
+                dst[k] = LoadBigEndian64(src + base + 8L * k) & mask[size_t(k)];
+            for (int k = std::max(inFirst, inLast + 1); k <= lastWord; ++k)
+                edgeWord(k);
+            continue;
+        }
+        std::memcpy(padded.data() + frontPad, src, size_t(bytesPerRow));
         for (int k = firstWord; k <= lastWord; ++k) {
             const long bit = long(left) - margin + 64L * k; // source bit of this word's top bit
             const long byte = frontPad * 8L + bit;          // never negative
@@ -326,8 +365,22 @@ Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
     // Reused between calls: a page holds hundreds of thousands of runs.
     thread_local std::vector<RowRun> whiteRuns;
     whiteRuns.clear();
+    const size_t rowBytes = size_t(plane.words) * sizeof(uint64_t);
     for (int y = 0; y < plane.height; ++y) {
         const uint64_t *row = plane.row(y);
+        if (y > 0 && std::memcmp(row, plane.row(y - 1), rowBytes) == 0) {
+            // The same runs as the row above (most rows of a ruled form): each
+            // run touches only its copy above, so it joins that component and
+            // nothing else happens; the component reaches this row.
+            for (const Run &r : prevInk)
+                ink.boxes[size_t(r.label)].bottom = y;
+            if (withWhite)
+                for (const Run &r : prevWhite) {
+                    white.boxes[size_t(r.label)].bottom = y;
+                    whiteRuns.push_back(RowRun{y, r.s, r.e, r.label});
+                }
+            continue;
+        }
         curInk.clear();
         for (int x = NextPixel(row, plane.words, plane.width, 0, false); x < plane.width;) {
             const int e = NextPixel(row, plane.words, plane.width, x, true);

@@ -27,8 +27,9 @@
 //    table or box, not a cell.
 // Text inside a cell is gone before the labelling, so it neither splits the
 // cell nor makes one. The two lists come from one analysis, which is kept
-// for the next call on the same bits (checked byte for byte), since the form
-// analysis asks for the outer borders and then the cells of the same image.
+// for the next call on the same bits (checked byte for byte), since callers
+// may ask for the outer borders and then the cells of the same image;
+// Extract_Borders gives both at once and keeps nothing.
 //
 // Ink pieces are the 8-connected components of the unfiltered area.
 
@@ -239,6 +240,25 @@ int ExtractBoxes(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *are
     }
 }
 
+int ExtractBoth(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
+                OutLine **inner) {
+    if (!outer || !inner || dpi <= 0)
+        return BORDER_ERR_PARAM;
+    LockedImage image(hImage, bytesPerRow, height, area);
+    if (image.status() <= 0)
+        return image.status();
+    try {
+        const Boxes boxes = AnalyseBoxes(image.request(), dpi);
+        const int nOuter = AppendRects(boxes.outer, outer);
+        if (nOuter < 0)
+            return nOuter;
+        const int nCells = AppendRects(boxes.cells, inner);
+        return nCells < 0 ? nCells : nOuter + nCells;
+    } catch (const std::bad_alloc &) {
+        return BORDER_ERR_MEMORY;
+    }
+}
+
 int ExtractPieces(HGLOBAL hImage, int bytesPerRow, int height, RECT *area, OutLine **result,
                   int minSize) {
     if (!result)
@@ -275,6 +295,11 @@ int Extract_OutLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi,
 int Extract_InLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
                           OutLine **result) {
     return ExtractBoxes(hImage, bytesPerRow, height, dpi, area, result, Kind::Cells);
+}
+
+int Extract_Borders(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
+                    OutLine **inner) {
+    return ExtractBoth(hImage, bytesPerRow, height, dpi, area, outer, inner);
 }
 
 int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,

@@ -31,6 +31,13 @@ int Extract_OutLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi,
 int Extract_InLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
                           OutLine **result);
 
+// Both lists of one analysis: what Extract_OutLine_Border appends to *outer
+// and Extract_InLine_Border to *inner, for a caller that wants both of an
+// image it is about to drop. Nothing is kept for a later call. Returns the
+// number of rectangles added to both rings, or a negative failure as above.
+int Extract_Borders(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
+                    OutLine **inner);
+
 // Ink pieces (line segments, dots, characters) inside a sub-area whose
 // bounding box is at least minSize pixels wide or high.
 int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,

@@ -70,7 +70,8 @@ struct Span {
 // steps of a slightly turned thin line count as one run; a row's own ink
 // (gaps closed) is stroke where such a long run passes within `lean` rows,
 // which keeps the last steps at a turned line's ends too. Only the words
-// between the rows' first and last ink are looked at.
+// between the rows' first and last ink are looked at. With a lean every row
+// of `out` is written whole; without, `out` must come white.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
                        int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
@@ -82,9 +83,25 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
     auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
         ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
     };
+    // Runs of equal rows (most rows of a ruled form): where the rows a
+    // result is made from, `reach` either side, repeat those of the row
+    // above, so does the result. Rows y - same[y] .. y are equal.
+    std::vector<int> same(size_t(n), 0);
+    for (int y = 1; y < n; ++y)
+        same[size_t(y)] = std::memcmp(in.row(y), in.row(y - 1), size_t(words) * 8) == 0 ? same[size_t(y - 1)] + 1 : 0;
+    auto repeats = [&](int y, int reach) {
+        return y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+    };
+    auto copyRow = [&](BitPlane &p, int y) { std::copy(p.row(y - 1), p.row(y - 1) + words, p.row(y)); };
     // The long runs of row y, then, `lean` rows behind, the strokes of the
     // row whose neighbourhood is complete, in one sweep.
     auto longRow = [&](int y) {
+        if (repeats(y, lean)) { // only the span of long runs is read back
+            const Span ls = longSpans[size_t(y)] = longSpans[size_t(y - 1)];
+            if (ls.first <= ls.last)
+                std::copy(longRuns.row(y - 1) + ls.first, longRuns.row(y - 1) + ls.last + 1, longRuns.row(y) + ls.first);
+            return;
+        }
         int f = words, l = -1;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             f = std::min(f, spans[size_t(t)].first);
@@ -110,12 +127,21 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
         std::fill(wide + f, wide + l + 1, 0);
     };
     auto strokeRow = [&](int y) {
+        if (repeats(y, 2 * lean)) { // the long runs it reads repeat too
+            copyRow(out, y);
+            return;
+        }
         const int f = spans[size_t(y)].first, l = spans[size_t(y)].last;
         bool near = false;
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
             near = longSpans[size_t(t)].first <= longSpans[size_t(t)].last;
-        if (f > l || !near)
+        uint64_t *dst = out.row(y);
+        if (f > l || !near) {
+            std::fill(dst, dst + words, 0);
             return;
+        }
+        std::fill(dst, dst + f, 0);
+        std::fill(dst + l + 1, dst + words, 0);
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             const Span ls = longSpans[size_t(t)];
             const uint64_t *r = longRuns.row(t);
@@ -123,7 +149,6 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
                 wide[k] |= r[k];
         }
         runsIn(in.row(y), f, l, [&](int s, int e) { FillPixels(own, s, e); });
-        uint64_t *dst = out.row(y);
         for (int k = f; k <= l; ++k)
             dst[k] = own[k] & wide[k];
         std::fill(wide + f, wide + l + 1, 0);
@@ -239,36 +264,67 @@ __attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64
 }
 
 // Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
-// thick ink (2). A vertical stroke of at least minLength with gaps of at
-// most `gap` has ink (within a word of it, for the widening) in every block
-// of gap + 1 rows it covers, so in a streak of vStreak aligned blocks; thick
-// ink covers k rows in which this word and the next hold k ink pixels, so a
-// streak of tStreak blocks of tBlock rows in which they do. `vOr` and `tOr`
-// hold a word more on either side, all 0.
+// thick ink (2), by necessary conditions on aligned blocks of rows, each
+// kept to the same bits through a streak of blocks so that text, whose
+// strokes are short and thin, gives few candidates:
+//  - a vertical stroke of at least minLength with gaps of at most `gap` has
+//    ink (once the rows are widened by `lean`) in its own column in every
+//    block of gap + 1 rows it covers, so the AND of the widened ORs of the
+//    last vStreak blocks keeps its bit;
+//  - a k x k square of ink has all its k columns inked in every row of the
+//    blocks of tBlock rows it covers, so the AND of the rows of the last
+//    tStreak blocks holds k pixels in the word where it starts and the next.
+// `vOr` and `tAll` hold a word more on either side (0 there);
+// `vRing` vStreak x words words, `tRing` tStreak x words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
-               int tBlock, int tStreak, int k, int *cand, int *vRun, int *tRun, uint64_t *vOr, uint64_t *tOr) {
+               int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
+               uint64_t *vRing, uint64_t *tRing) {
     const int words = plane.words;
+    int vBlocks = 0, tBlocks = 0;
+    bool tFresh = true; // tAnd holds no row of the block yet
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
         const uint64_t *row = plane.row(y);
-        for (int kx = sp.first; kx <= sp.last; ++kx) {
+        for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
-            tOr[kx] |= row[kx];
-        }
+        // Words outside the row's ink are white in it.
+        const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
+        std::fill(tAnd, tAnd + f, 0);
+        std::fill(tAnd + l + 1, tAnd + words, 0);
+        if (tFresh)
+            std::copy(row + f, row + l + 1, tAnd + f);
+        else
+            for (int kx = f; kx <= l; ++kx)
+                tAnd[kx] &= row[kx];
+        tFresh = false;
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
-            for (int kx = 0; kx < words; ++kx) {
-                vRun[kx] = (vOr[kx - 1] | vOr[kx] | vOr[kx + 1]) ? vRun[kx] + 1 : 0;
-                cand[kx] |= vRun[kx] >= vStreak ? 1 : 0;
-            }
+            uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
+            for (int kx = 0; kx < words; ++kx)
+                slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
+            if (++vBlocks >= vStreak)
+                for (int kx = 0; kx < words; ++kx) {
+                    uint64_t all = vRing[kx];
+                    for (int b = 1; b < vStreak && all; ++b)
+                        all &= vRing[size_t(b) * size_t(words) + size_t(kx)];
+                    cand[kx] |= all ? 1 : 0;
+                }
             std::fill(vOr, vOr + words, 0);
         }
         if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
-            for (int kx = 0; kx < words; ++kx) {
-                tRun[kx] = std::popcount(tOr[kx]) + std::popcount(tOr[kx + 1]) >= k ? tRun[kx] + 1 : 0;
-                cand[kx] |= tRun[kx] >= tStreak ? 2 : 0;
+            std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
+            tFresh = true;
+            if (++tBlocks >= tStreak) {
+                for (int kx = 0; kx < words; ++kx) {
+                    uint64_t all = tRing[kx];
+                    for (int b = 1; b < tStreak && all; ++b)
+                        all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
+                    tAll[kx] = all;
+                }
+                for (int kx = 0; kx < words; ++kx)
+                    if (tAll[kx] && std::popcount(tAll[kx]) + std::popcount(tAll[kx + 1]) >= k)
+                        cand[kx] |= 2;
             }
-            std::fill(tOr, tOr + words, 0);
         }
     }
 }
@@ -299,7 +355,9 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
 
     // Horizontal strokes, row by row.
     BitPlane &lines = scratch.lines;
-    Shape(lines, plane.width, n, true);
+    // With a lean every row of the strokes is written whole; without, the
+    // long runs are filled into white rows.
+    Shape(lines, plane.width, n, lean == 0);
     if (lean > 0)
         Shape(scratch.wideRuns, plane.width, n, false);
     HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
@@ -328,39 +386,66 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
         if (!anyInk)
             continue; // no ink: no vertical stroke and nothing thick
-        scratch.candidates.assign(size_t(words) * 4, 0);
-        int *cand = scratch.candidates.data(), *keep = cand + words, *vRun = keep + words, *tRun = vRun + words;
-        scratch.blockInk.assign(size_t(words + 2) * 2, 0);
-        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, cand, vRun, tRun,
-                       scratch.blockInk.data() + 1, scratch.blockInk.data() + words + 3);
-        std::vector<int> &cols = scratch.columns;
-        cols.clear();
+        scratch.candidates.assign(size_t(words) * 2, 0);
+        int *cand = scratch.candidates.data(), *keep = cand + words;
+        const size_t ws = size_t(words);
+        scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
+        uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
+        uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
+        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, vOr, tAnd, tAll, vRing,
+                       tRing);
+        // Each kind of work over its own words: the vertical runs over the
+        // vertical candidates, the closing of the columns' own ink over those
+        // and their neighbours (the widening reaches them), the opening by
+        // the square over the thick candidates. Elsewhere those planes are
+        // white, and every window over white is white.
+        std::vector<int> &vc = scratch.columns, &nc = scratch.nearColumns, &tc = scratch.thickColumns;
+        std::vector<int> &uc = scratch.changedColumns;
+        vc.clear();
+        nc.clear();
+        tc.clear();
+        uc.clear();
+        scratch.columnIndex.assign(size_t(words), -1);
+        int *nAt = scratch.columnIndex.data(); // a word's place among the near columns
+        auto isV = [&](int kx) { return kx >= 0 && kx < words && (cand[kx] & 1); };
         for (int kx = 0; kx < words; ++kx) {
-            keep[kx] = cand[kx] || (kx > 0 && cand[kx - 1]) || (kx + 1 < words && cand[kx + 1]);
+            const bool nearV = isV(kx - 1) || isV(kx) || isV(kx + 1);
+            if (isV(kx))
+                vc.push_back(kx);
+            if (lean > 0 && nearV) {
+                nAt[kx] = int(nc.size());
+                nc.push_back(kx);
+            }
+            if (cand[kx] & 2)
+                tc.push_back(kx);
+            keep[kx] = (lean > 0 ? nearV : isV(kx)) || (cand[kx] & 2) || (kx > 0 && (cand[kx - 1] & 2));
             if (keep[kx])
-                cols.push_back(kx);
+                uc.push_back(kx);
         }
-        if (cols.empty())
+        if (uc.empty())
             continue;
-        const size_t w = cols.size();
+        const size_t wv = vc.size(), wn = nc.size(), wt = tc.size();
         for (int y = lo; y < hi; ++y) {
             const uint64_t *row = plane.row(y);
-            const size_t at = size_t(y - lo) * w;
+            uint64_t *vr = vert + size_t(y - lo) * wv, *nr = near + size_t(y - lo) * wn, *tr = thick + size_t(y - lo) * wt;
             if (spans[size_t(y)].first > spans[size_t(y)].last) {
-                std::fill(vert + at, vert + at + w, 0);
-                std::fill(near + at, near + at + w, 0);
-                std::fill(thick + at, thick + at + w, 0);
+                std::fill(vr, vr + wv, 0);
+                std::fill(nr, nr + wn, 0);
+                std::fill(tr, tr + wt, 0);
                 continue;
             }
-            for (size_t j = 0; j < w; ++j) {
-                const int kx = cols[j];
-                const uint64_t here = row[kx], prev = kx > 0 ? row[kx - 1] : 0;
-                const uint64_t next = kx + 1 < words ? row[kx + 1] : 0;
-                near[at + j] = here;
-                vert[at + j] = !(cand[kx] & 1) ? 0 : lean > 0 ? WidenWord(prev, here, next, lean) : here;
-                // The first half of the thick test: ink with k - 1 more ink
-                // pixels to its right.
-                thick[at + j] = (cand[kx] & 2) && here ? ErodeAlongRow(here, next, k) : 0;
+            auto word = [&](int kx) { return kx >= 0 && kx < words ? row[kx] : 0; };
+            for (size_t j = 0; j < wv; ++j) {
+                const int kx = vc[j];
+                vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
+            }
+            for (size_t j = 0; j < wn; ++j)
+                nr[j] = row[nc[size_t(j)]];
+            // The first half of the thick test: ink with k - 1 more ink
+            // pixels to its right.
+            for (size_t j = 0; j < wt; ++j) {
+                const int kx = tc[j];
+                tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
             }
         }
         // Runs of at least minLength once gaps of up to `gap` are closed:
@@ -369,41 +454,58 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         // of at least minLength + gap; erode by that length and grow back
         // to the closed run. The length is measured on the widened rows;
         // the stroke keeps to its own columns' ink and closed gaps.
-        ColumnWindow<false>(vert, vert, m, w, gap + 1, -down, g, h);
-        ColumnWindow<true>(vert, vert, m, w, minLength + gap, 0, g, h);
-        ColumnWindow<false>(vert, vert, m, w, minLength, -(minLength - 1) - up, g, h);
-        if (lean > 0)
-            ColumnWindow<false>(near, near, m, w, gap + 1, -down, g, h);
+        if (wv > 0) {
+            ColumnWindow<false>(vert, vert, m, wv, gap + 1, -down, g, h);
+            ColumnWindow<true>(vert, vert, m, wv, minLength + gap, 0, g, h);
+            ColumnWindow<false>(vert, vert, m, wv, minLength, -(minLength - 1) - up, g, h);
+        }
+        if (wn > 0)
+            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h);
         // Runs of at least k of the eroded rows: with the dilation back
         // along the rows below, the ink a k x k square covers (an opening by
         // the square).
-        ColumnWindow<true>(thick, thick, m, w, k, 0, g, h);
-        ColumnWindow<false>(thick, thick, m, w, k, -(k - 1), g, h);
+        if (wt > 0) {
+            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h);
+            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h);
+        }
+        // The row's results spread out to full width (a white word either
+        // side), so that neighbours are plain look-ups; rows without any go.
+        scratch.rowBuffer.assign((size_t(words) + 2) * 2, 0);
+        uint64_t *fv = scratch.rowBuffer.data() + 1, *ft = fv + words + 2;
         for (int y = y0; y < y1; ++y) {
-            uint64_t *v = vert + size_t(y - lo) * w;
-            const uint64_t *t = thick + size_t(y - lo) * w;
-            auto left = [&](const uint64_t *r, size_t j) { return j > 0 && cols[j - 1] == cols[j] - 1 ? r[j - 1] : 0; };
-            if (lean > 0) {
-                // The column's own ink (or a gap it closes) where a long run
-                // of the widened columns passes within `lean` columns.
-                const uint64_t *own = near + size_t(y - lo) * w;
-                uint64_t prev = 0;
-                for (size_t j = 0; j < w; ++j) {
-                    const uint64_t here = v[j];
-                    const uint64_t next = j + 1 < w && cols[j + 1] == cols[j] + 1 ? v[j + 1] : 0;
-                    v[j] = own[j] & WidenWord(j > 0 && cols[j - 1] == cols[j] - 1 ? prev : 0, here, next, lean);
-                    prev = here;
-                }
+            const uint64_t *v = vert + size_t(y - lo) * wv, *own = near + size_t(y - lo) * wn;
+            const uint64_t *t = thick + size_t(y - lo) * wt;
+            uint64_t any = 0;
+            for (size_t j = 0; j < wv; ++j) {
+                fv[vc[j]] = v[j];
+                any |= v[j];
             }
+            for (size_t j = 0; j < wt; ++j) {
+                ft[tc[j]] = t[j];
+                any |= t[j];
+            }
+            if (!any)
+                continue; // every word of fv and ft is 0 again
             uint64_t *out = lines.row(y);
-            for (size_t j = 0; j < w; ++j) {
-                const uint64_t prev = left(t, j);
-                const uint64_t tw = (prev | t[j]) ? DilateAlongRow(prev, t[j], k) : 0;
+            for (const int kx : uc) {
+                uint64_t vw = fv[kx];
+                if (lean > 0) {
+                    // The column's own ink (or a gap it closes) where a long
+                    // run of the widened columns passes within `lean` columns.
+                    const uint64_t prev = fv[kx - 1], next = fv[kx + 1];
+                    vw = (prev | vw | next) ? own[nAt[kx]] & WidenWord(prev, vw, next, lean) : 0;
+                }
+                const uint64_t tp = ft[kx - 1], th = ft[kx];
+                const uint64_t tw = (tp | th) ? DilateAlongRow(tp, th, k) : 0;
                 // Thick ink that lies on long runs both ways is a solid block
                 // or a crossing of lines, and stays.
-                const uint64_t hz = out[cols[j]];
-                out[cols[j]] = (hz | v[j]) & (~tw | (hz & v[j]));
+                const uint64_t hz = out[kx];
+                out[kx] = (hz | vw) & (~tw | (hz & vw));
             }
+            for (size_t j = 0; j < wv; ++j)
+                fv[vc[j]] = 0;
+            for (size_t j = 0; j < wt; ++j)
+                ft[tc[j]] = 0;
         }
     }
     plane.bits.swap(lines.bits);

@@ -35,7 +35,7 @@ struct LineWorkSizes {
 struct LineWorkScratch {
     BitPlane lines, wideRuns;
     std::vector<uint64_t> vertical, near, thick, prefix, suffix, rowBuffer;
-    std::vector<int> candidates, columns;
+    std::vector<int> candidates, columns, nearColumns, thickColumns, changedColumns, columnIndex;
     std::vector<uint64_t> blockInk;
 };
 

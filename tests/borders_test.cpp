@@ -243,6 +243,41 @@ TEST(Borders, BadImagesAreRefused) {
     EXPECT_EQ(ring, nullptr);
 }
 
+// Both lists at once are the two calls' lists, appended to rings that
+// already hold rectangles, and over a sub-area too; bad calls are refused.
+TEST(Borders, BothListsAtOnceMatchTheTwoCalls) {
+    Form form(900, 600, 300);
+    form.box(Rect(20, 20, 300, 200));
+    form.table(400, 40, std::vector<int>(4, 90), std::vector<int>(3, 60), 2);
+    GlobalImage image(form);
+    RECT sub = Rect(0, 0, 350, 599);
+    for (RECT *area : {static_cast<RECT *>(nullptr), &sub}) {
+        const Found two = Extract(form, area);
+        OutLine *outer = nullptr, *inner = nullptr;
+        create_outline(&outer)->rc = Rect(1, 2, 3, 4);
+        create_outline(&inner)->rc = Rect(5, 6, 7, 8);
+        const int n = Extract_Borders(image.handle(), form.bytesPerRow(), form.height(), 300, area, &outer, &inner);
+        EXPECT_EQ(n, two.outerRc + two.innerRc);
+        std::vector<RECT> o = Rects(outer), i = Rects(inner);
+        ASSERT_FALSE(o.empty());
+        ASSERT_FALSE(i.empty());
+        EXPECT_EQ(o.front(), Rect(1, 2, 3, 4));
+        EXPECT_EQ(i.front(), Rect(5, 6, 7, 8));
+        EXPECT_EQ(std::vector<RECT>(o.begin() + 1, o.end()), two.outer);
+        EXPECT_EQ(std::vector<RECT>(i.begin() + 1, i.end()), two.inner);
+        free_outline(&outer);
+        free_outline(&inner);
+    }
+    OutLine *ring = nullptr;
+    EXPECT_EQ(Extract_Borders(nullptr, form.bytesPerRow(), form.height(), 300, nullptr, &ring, &ring),
+              BORDER_ERR_PARAM);
+    EXPECT_EQ(Extract_Borders(image.handle(), form.bytesPerRow(), form.height(), 0, nullptr, &ring, &ring),
+              BORDER_ERR_PARAM);
+    EXPECT_EQ(Extract_Borders(image.handle(), form.bytesPerRow(), form.height(), 300, nullptr, &ring, nullptr),
+              BORDER_ERR_PARAM);
+    EXPECT_EQ(ring, nullptr);
+}
+
 TEST(Borders, ChangedBitsAreAnalysedAgain) {
     Form form(400, 300, 300);
     form.box(Rect(20, 20, 300, 200));
@@ -296,6 +331,43 @@ TEST(Borders, TouchingTheImageEdgeStillCounts) {
     EXPECT_EQ(f.outer[0], box.outer);
     ASSERT_EQ(f.inner.size(), 1u);
     EXPECT_EQ(f.inner[0], box.inner);
+}
+
+// The copy under the extraction, against the picture itself: areas whose
+// left edge less the margin falls on a byte boundary (read in place) and
+// areas that do not, reaching either end of the row or not, into a plane
+// that held other bits before.
+TEST(Borders, CopyAreaKeepsEveryPixelAndAWhiteMargin) {
+    using borders_detail::BitPlane;
+    Form f(203, 37, 300);
+    unsigned seed = 12345u;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        f.setPixel(int((seed >> 8) % 203u), int((seed >> 20) % 37u));
+    }
+    struct Case {
+        int left, top, right, bottom, margin;
+    } cases[] = {{0, 0, 202, 36, 8},   {0, 0, 207, 36, 16}, {8, 3, 150, 30, 0},  {16, 0, 202, 36, 8},
+                 {3, 2, 199, 35, 8},   {0, 0, 202, 36, 1},  {9, 1, 90, 20, 1},   {24, 5, 31, 6, 24},
+                 {120, 0, 207, 36, 8}, {0, 10, 63, 10, 0}};
+    BitPlane plane;
+    plane.bits.assign(size_t(20000), ~uint64_t(0));
+    for (const Case &c : cases) {
+        borders_detail::CopyArea(f.rows().data(), f.bytesPerRow(), c.left, c.top, c.right, c.bottom, c.margin,
+                                 plane);
+        ASSERT_EQ(plane.width, c.right - c.left + 1 + 2 * c.margin);
+        ASSERT_EQ(plane.height, c.bottom - c.top + 1 + 2 * c.margin);
+        for (int y = 0; y < plane.height; ++y)
+            for (int x = 0; x < plane.words * 64; ++x) {
+                const int sx = x - c.margin + c.left, sy = y - c.margin + c.top;
+                const bool inside = x >= c.margin && x < plane.width - c.margin && y >= c.margin &&
+                                    y < plane.height - c.margin;
+                const bool expect = inside && sx < f.width() && f.pixel(sx, sy);
+                const bool got = (plane.row(y)[x >> 6] >> (63 - (x & 63))) & 1;
+                ASSERT_EQ(got, expect) << c.left << "," << c.top << " margin " << c.margin << " at " << x << ","
+                                       << y;
+            }
+    }
 }
 
 // The thickening under the extraction, against a pixel-by-pixel reference.

@@ -72,6 +72,37 @@ TEST(ExpandImage, MatchesThreeByThreeDilationWithItsEdgeRules) {
         }
 }
 
+// Rows repeated in runs of one to five (as between the rules of a form),
+// blank runs among them: a repeated target row is the one above it only
+// where its whole 3 x 3 neighbourhood repeats.
+TEST(ExpandImage, RunsOfEqualRowsDilateLikeAnyOther) {
+    const int bpr = 10, w = bpr * 8;
+    std::mt19937 rng(11);
+    std::vector<uint8_t> src;
+    for (int run = 0; run < 14; ++run) {
+        std::vector<uint8_t> row(size_t(bpr), 0);
+        if (run % 4 != 3)
+            for (auto &b : row)
+                b = uint8_t(rng() & rng());
+        for (int i = 0, n = 1 + int(rng() % 5); i < n; ++i)
+            src.insert(src.end(), row.begin(), row.end());
+    }
+    const int h = int(src.size()) / bpr;
+    std::vector<uint8_t> dst(src.size(), 0xAA);
+    ExpandImageBits(src.data(), bpr, Rect(0, 0, w - 1, h - 1), dst.data(), bpr, 0, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool want = false;
+            if (y > 0 && y < h - 1 && (x == 0 || x == w - 1))
+                want = Pix(src, bpr, x, y);
+            else if (y > 0 && y < h - 1)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        want = want || Pix(src, bpr, x + dx, y + dy);
+            ASSERT_EQ(Pix(dst, bpr, x, y), want) << x << "," << y;
+        }
+}
+
 TEST(ExpandImage, CopiesIntoANewBlockAndRefusesBadGeometry) {
     Form f(64, 10, 300);
     f.setPixel(7, 4); // bit 0 of byte 0: spreads into bit 7 of byte 1
