@@ -148,6 +148,12 @@ TEST_F(ScanTest, NoViewLeavesNoFile) {
 }
 
 TEST_F(ScanTest, CancelStopsTheScanCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SANE's test device stops its reader thread with pthread_cancel, which
+    // can leave the address sanitizer's allocator locked and hang the run;
+    // the normal build runs this test.
+    GTEST_SKIP() << "the test device's thread cancellation is not sanitizer-safe";
+#endif
     PageTarget view;
     bool cancelled = false;
     const platform::ScanStatus status = ScanAndWait(&view, 600, 200, [&](int) {
