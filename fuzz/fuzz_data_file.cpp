@@ -1,7 +1,7 @@
 // The data file ".vld": open, read every cell of the first records, and
 // edit, so that whatever opens stays sound.
 #include "fuzz_input.h"
-#include "model/record_store.h"
+#include "model/records/record_store.h"
 
 #include <algorithm>
 

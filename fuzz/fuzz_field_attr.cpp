@@ -1,7 +1,7 @@
 // The field attribute file ".vlf": whatever reads must write back and read
 // again.
 #include "fuzz_input.h"
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "fuzz_image.h"
 
-#include "model/work_image.h"
-#include "platform/rastio.h"
+#include "model/image/work_image.h"
+#include "platform/imaging/rastio.h"
 
 #include <QFile>
 

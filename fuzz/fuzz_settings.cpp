@@ -1,7 +1,7 @@
 // The settings file "vlf_bsc_env.vle": what parses must write back and
 // parse again to the same bytes.
 #include "fuzz_input.h"
-#include "shell/settings_file.h"
+#include "shell/app/settings_file.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The field-definition file ".vlt": every version the reader takes.
 #include "fuzz_input.h"
-#include "model/template_access.h"
-#include "model/template_file.h"
+#include "model/template/template_access.h"
+#include "model/template/template_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzing::SetUpOnce();

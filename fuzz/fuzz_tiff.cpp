@@ -2,7 +2,7 @@
 // header reader and the working-image reader.
 #include "fuzz_image.h"
 #include "fuzz_input.h"
-#include "platform/tiffhdr.h"
+#include "platform/imaging/tiffhdr.h"
 
 #include <vector>
 

@@ -2,13 +2,13 @@
 // kind and layout the readers take, made by the program's own writers
 // (TIFF layouts the program does not write come from libtiff directly).
 // Run by hand when a format changes: make_seeds <corpus folder>.
-#include "model/field_attr_list.h"
-#include "model/formula.h"
-#include "model/record_store.h"
-#include "model/template_access.h"
-#include "model/template_file.h"
-#include "platform/rastio.h"
-#include "shell/settings_file.h"
+#include "model/attr/field_attr_list.h"
+#include "model/attr/formula.h"
+#include "model/records/record_store.h"
+#include "model/template/template_access.h"
+#include "model/template/template_file.h"
+#include "platform/imaging/rastio.h"
+#include "shell/app/settings_file.h"
 
 #include <tiffio.h>
 

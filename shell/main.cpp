@@ -5,10 +5,10 @@
 #include "shell/dialogs/settings_dlg.h"
 #include "shell/panel/attr_view.h"
 #include "shell/panel/field_defaults_dlg.h"
-#include "shell/image_load_env.h"
-#include "shell/print_cli.h"
-#include "shell/test_hooks.h"
-#include "shell/vorlan_app.h"
+#include "shell/image_load_env/image_load_env.h"
+#include "shell/print_cli/print_cli.h"
+#include "shell/app/test_hooks.h"
+#include "shell/app/vorlan_app.h"
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // A shown form view with a white test image at one canvas pixel per image
 // pixel, fields added straight into its template, and real mouse and key
 // events sent to its canvas. The frame records what the panel was told.
-#include "model/template_access.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
 #include "platform/messages.h"
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 #include "platform/sjis.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"

@@ -2,10 +2,10 @@
 // Pieces the panel tests share: the application object the panel writes
 // its flags into, a host with fields, dialogs answered by the test, and
 // choosing a combo entry as a user does.
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "platform/sjis.h"
 #include "shell/panel/attr_tab_ctrl.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "support/test_panel_host.h"
 #include "support/test_support.h"
 

@@ -2,13 +2,13 @@
 // A real form view in a stand-in frame with a blank test image, fields made
 // on it and an open record store: the fixture of the editor, record and
 // find tests.
-#include "model/formula.h"
-#include "model/template_access.h"
-#include "model/work_image.h"
+#include "model/attr/formula.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
 #include "platform/messages.h"
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 #include "platform/sjis.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Whitening a band of a bi-level image.
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 #include "platform/win_types.h"
 
 // Whitens every pixel of the columns band.left .. band.right and the rows

@@ -6,8 +6,8 @@
 #include "model/image_correction/reduce_image.h"
 #include "model/image_correction/skew_detection.h"
 #include "model/image_correction/work_file_change.h"
-#include "platform/pict_pix.h"
-#include "platform/rastio.h"
+#include "platform/imaging/pict_pix.h"
+#include "platform/imaging/rastio.h"
 #include "platform/temp_files.h"
 
 #include <cstring>

@@ -9,7 +9,7 @@
 // are untouched, the new file is removed again, and `message` says what to
 // show. The caller then changes over (ChangeOverWorkFiles), adopts the image
 // and clears fields or records as the command requires.
-#include "model/work_image.h"
+#include "model/image/work_image.h"
 #include "platform/win_types.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // A reduced copy of the working image for skew measurement.
-#include "model/work_image.h"
+#include "model/image/work_image.h"
 
 // Makes a copy of the working image `factor` times smaller each way: a target
 // pixel is black when any pixel of its factor x factor block is. Target rows

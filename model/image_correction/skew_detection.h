@@ -5,7 +5,7 @@
 // of the page's rules as atan(dy / dx) with image y growing downwards, so a
 // rule falling to the right has a positive angle and is straightened by
 // turning the page counter-clockwise by it.
-#include "model/work_image.h"
+#include "model/image/work_image.h"
 
 // Results besides 1 (measured).
 constexpr int SKEW_TOO_LARGE = -303; // beyond kMaxSkewDegrees

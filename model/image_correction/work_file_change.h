@@ -1,7 +1,7 @@
 #pragma once
 // The view's pair of work files: the current one and the previous one kept
 // for undoing an erase or a noise removal.
-#include "model/work_image.h"
+#include "model/image/work_image.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "platform/sjis.h"
 #include "shell/controls/control_owner.h"
 #include "shell/controls/named_colors.h"
-#include "view/color.h"
+#include "view/draw/color.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "platform/sjis.h"
 #include "shell/controls/control_owner.h"
-#include "view/field_fonts.h"
+#include "view/draw/field_fonts.h"
 
 #include <QFontDatabase>
 

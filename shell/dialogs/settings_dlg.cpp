@@ -1,7 +1,7 @@
 #include "shell/dialogs/settings_dlg.h"
 
 #include "platform/message_box.h"
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // pages work on copies; the settings change only on OK. Several controls
 // stay hidden (rotation, skew correction, automatic fields, dotted
 // separators): the values behind them pass through unchanged.
-#include "model/field_attr_rec.h"
-#include "shell/vorlan_settings.h"
+#include "model/attr/field_attr_rec.h"
+#include "shell/app/vorlan_settings.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "platform/sjis.h"
 #include "shell/controls/named_colors.h"
-#include "view/color.h"
+#include "view/draw/color.h"
 #include "view/commands/command_ids.h"
 
 #include <QPainter>

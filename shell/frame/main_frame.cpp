@@ -1,7 +1,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/scan/new_scanner.h"
 
-#include "platform/ime.h"
+#include "platform/ime/ime.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "shell/frame/command_icons.h"
@@ -11,7 +11,7 @@
 #include "shell/frame/main_splitter.h"
 #include "shell/frame/stand_in_panes.h"
 #include "shell/frame/window_placement.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,18 +4,18 @@
 // handlers are the entry points those windows fill.
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "platform/popup_menu.h"
+#include "platform/window_layer/popup_menu.h"
 #include "shell/frame/color_menu.h"
 #include "shell/frame/edit_window.h"
 #include "shell/frame/frame_toolbars.h"
 #include "shell/dialogs/settings_dlg.h"
 #include "shell/frame/main_frame.h"
-#include "shell/vorlan_app.h"
-#include "platform/modal_dialog.h"
+#include "shell/app/vorlan_app.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "view/form_view/view_modes.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_scale_dlg.h"
-#include "view/printer_setup.h"
+#include "view/print/printer_setup.h"
 
 #include <QAction>
 #include <QApplication>

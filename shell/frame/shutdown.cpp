@@ -1,7 +1,7 @@
 #include "shell/frame/shutdown.h"
 
-#include "platform/termination.h"
-#include "shell/vorlan_app.h"
+#include "platform/window_layer/termination.h"
+#include "shell/app/vorlan_app.h"
 
 #include <QApplication>
 #include <QSessionManager>

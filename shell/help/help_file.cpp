@@ -1,6 +1,6 @@
 #include "shell/help/help_file.h"
 
-#include "platform/desktop_open.h"
+#include "platform/desktop/desktop_open.h"
 #include "platform/message_box.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "shell/import/import_wizard.h"
 
 #include "platform/message_box.h"
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "platform/sjis.h"
 #include "shell/import/grid_list.h"
 #include "shell/import/start_field.h"

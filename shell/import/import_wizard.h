@@ -2,7 +2,7 @@
 // "インポート設定": the three-page wizard that chooses how an import file is
 // cut into values (method, delimiter, header line, qualifier, with a live
 // preview) and where the values start. The settings change only on 完了.
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 #include "platform/win_types.h"
 #include "view/form_view/import_settings.h"
 

@@ -2,7 +2,7 @@
 // The start field of an import as text: the field's name, or " f" and its
 // input-order position (from 1) for a field without a name. The settings
 // keep at most 31 bytes of it.
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 
 #include <string>
 #include <string_view>

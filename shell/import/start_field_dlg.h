@@ -1,7 +1,7 @@
 #pragma once
 // "取り込み開始フィールドの選択": the input fields in input order; the chosen
 // line's text after the tab becomes the start field.
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 
 #include <QDialog>
 

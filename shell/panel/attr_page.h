@@ -3,7 +3,7 @@
 // blank what is mixed, remember what is uniform and what the user touched,
 // write back), the focus passing to and from its host, and the blank states
 // of its controls.
-#include "model/field_attr_rec.h"
+#include "model/attr/field_attr_rec.h"
 #include "platform/message_target.h"
 #include "shell/controls/click_notify_button.h"
 

@@ -1,7 +1,7 @@
 #include "shell/panel/attr_tab_ctrl.h"
 
-#include "model/field_attr_list.h"
-#include "model/formula.h"
+#include "model/attr/field_attr_list.h"
+#include "model/attr/formula.h"
 #include "platform/byte_io.h"
 #include "platform/messages.h"
 #include "shell/controls/control_owner.h"

@@ -1,6 +1,6 @@
 #include "shell/panel/field_defaults_dlg.h"
 
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "platform/messages.h"
 #include "shell/controls/control_owner.h"
 #include "shell/panel/attr_tab_ctrl.h"

@@ -3,7 +3,7 @@
 // first three attribute pages. Every change is in the record at once; the
 // caller keeps it or not by the dialog's answer.
 #include "platform/message_target.h"
-#include "model/field_attr_rec.h"
+#include "model/attr/field_attr_rec.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "shell/panel/field_name_dlg.h"
 
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "shell/controls/control_owner.h"

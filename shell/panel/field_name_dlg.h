@@ -2,7 +2,7 @@
 // Renaming one field, and the name edit that keeps names usable as formula
 // references: no "<" or ">" and no leading blank (which would read like the
 // reference of an unnamed field, "< f3>"), at most 24 bytes of Shift-JIS.
-#include "model/field_attr_rec.h"
+#include "model/attr/field_attr_rec.h"
 
 #include <QDialog>
 #include <QLineEdit>

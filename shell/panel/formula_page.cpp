@@ -1,7 +1,7 @@
 #include "shell/panel/formula_page.h"
 
-#include "model/field_attr_list.h"
-#include "model/formula.h"
+#include "model/attr/field_attr_list.h"
+#include "model/attr/formula.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"

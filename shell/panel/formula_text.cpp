@@ -1,6 +1,6 @@
 #include "shell/panel/formula_text.h"
 
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "platform/messages.h"
 #include "platform/temp_files.h"
 #include "shell/scan/scan_page.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // lParam the file name as a NUL-terminated char string valid during the
 // send); with no view the file is deleted at once.
 #include "platform/message_target.h"
-#include "platform/scanner.h"
+#include "platform/scanner/scanner.h"
 
 #include <functional>
 #include <memory>

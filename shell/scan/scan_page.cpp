@@ -1,7 +1,7 @@
 #include "shell/scan/scan_page.h"
 
-#include "platform/pict_pix.h"
-#include "platform/rastio.h"
+#include "platform/imaging/pict_pix.h"
+#include "platform/imaging/rastio.h"
 #include "platform/temp_files.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // A white 1-bit TIFF (G4) written with the image library's own writer: the
 // form image of tests that need an image shown but nothing on it.
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // dialog without a modal loop, hands it to the next step of the script (which
 // clicks its controls) and returns its result. A dialog the step leaves open,
 // or one with no step left, ends as cancelled.
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #include "support/saved_form.h"
 
-#include "model/field_attr_list.h"
-#include "model/record_store.h"
-#include "model/template_file.h"
-#include "platform/formdef.h"
-#include "platform/rastio.h"
+#include "model/attr/field_attr_list.h"
+#include "model/records/record_store.h"
+#include "model/template/template_file.h"
+#include "platform/formdef/formdef.h"
+#include "platform/imaging/rastio.h"
 #include "platform/sjis.h"
 
 #include <vector>

@@ -1,12 +1,12 @@
 #include "support/test_form_window.h"
 
-#include "model/formula.h"
-#include "model/number_text.h"
-#include "model/template_access.h"
-#include "model/width_convert.h"
+#include "model/attr/formula.h"
+#include "model/format/number_text.h"
+#include "model/template/template_access.h"
+#include "model/format/width_convert.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "view/record_value_request.h"
+#include "view/print/record_value_request.h"
 
 #include <algorithm>
 #include <cstdlib>

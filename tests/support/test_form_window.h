@@ -2,10 +2,10 @@
 // A stand-in for the form view as the record printer and the screen see it:
 // it owns a template, a field attribute list and a record store, and answers
 // the view's getter messages about them.
-#include "model/field_attr_list.h"
-#include "model/record_store.h"
-#include "platform/formdef.h"
-#include "platform/rastio.h"
+#include "model/attr/field_attr_list.h"
+#include "model/records/record_store.h"
+#include "platform/formdef/formdef.h"
+#include "platform/imaging/rastio.h"
 #include "platform/message_target.h"
 
 #include <functional>

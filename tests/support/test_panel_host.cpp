@@ -1,6 +1,6 @@
 #include "support/test_panel_host.h"
 
-#include "model/formula.h"
+#include "model/attr/formula.h"
 #include "platform/messages.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // the panel relays (the list, the formula cycle check) as the view does,
 // sends the panel selections and names as the view does, and records what
 // reached it.
-#include "model/field_attr_list.h"
-#include "platform/formdef.h"
+#include "model/attr/field_attr_list.h"
+#include "platform/formdef/formdef.h"
 #include "platform/message_target.h"
 #include "shell/panel/attr_view.h"
 

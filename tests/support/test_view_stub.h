@@ -2,10 +2,10 @@
 // A stand-in for the form view as the canvas sees it: it answers the display
 // getters (descriptor, bitmap header, template, paper offset and size,
 // printer margins) from plain members a test sets.
-#include "platform/formdef.h"
+#include "platform/formdef/formdef.h"
 #include "platform/global_memory.h"
 #include "platform/message_target.h"
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 
 class TestViewStub : public platform::MessageTarget {
 public:

@@ -1,7 +1,7 @@
 #include "view/canvas/pict_frame.h"
 
-#include "model/field_attr_rec.h"
-#include "model/template_access.h"
+#include "model/attr/field_attr_rec.h"
+#include "model/template/template_access.h"
 #include "platform/logfont.h"
 #include "platform/messages.h"
 

@@ -1,10 +1,10 @@
 #include "view/canvas/pict_view.h"
 
-#include "model/template_access.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
 #include "platform/global_memory.h"
 #include "platform/messages.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>

@@ -4,11 +4,11 @@
 // layer on top. It owns only display state and asks the form view for every
 // datum through messages.
 #include "platform/message_target.h"
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 #include "platform/win_types.h"
 #include "view/canvas/canvas_modes.h"
 #include "view/canvas/field_tracker.h"
-#include "platform/context_menu.h"
+#include "platform/window_layer/context_menu.h"
 #include "view/canvas/zoom_image.h"
 
 #include <QImage>

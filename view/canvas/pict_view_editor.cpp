@@ -1,20 +1,20 @@
 // The canvas's side of the in-place editor: opening it exactly over a field
 // in the field's font at the zoom, committing its text into the record store
 // with a text undo, and moving on by input order.
-#include "model/field_attr_rec.h"
-#include "model/record_store.h"
-#include "model/template_access.h"
-#include "model/undo_record.h"
+#include "model/attr/field_attr_rec.h"
+#include "model/records/record_store.h"
+#include "model/template/template_access.h"
+#include "model/clipboard/undo_record.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/canvas/field_rich_edit.h"
 #include "view/canvas/pict_view.h"
 #include "view/canvas/vertical_field_edit.h"
-#include "view/color.h"
-#include "view/field_fonts.h"
+#include "view/draw/color.h"
+#include "view/draw/field_fonts.h"
 #include "view/form_view/view_modes.h"
 
 #include <algorithm>

@@ -4,14 +4,14 @@
 // printer follow one set of rules.
 #include "view/canvas/pict_view.h"
 
-#include "model/field_attr_list.h"
-#include "model/record_store.h"
-#include "model/work_image.h"
-#include "platform/formdef.h"
+#include "model/attr/field_attr_list.h"
+#include "model/records/record_store.h"
+#include "model/image/work_image.h"
+#include "platform/formdef/formdef.h"
 #include "platform/messages.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/commands/view_flags.h"
-#include "view/record_printer.h"
+#include "view/print/record_printer.h"
 #include "view/render/field_fit.h"
 #include "view/render/field_layer.h"
 

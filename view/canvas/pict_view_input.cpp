@@ -6,11 +6,11 @@
 // is lost is cancelled, never committed.
 #include "view/canvas/pict_view.h"
 
-#include "model/template_access.h"
-#include "model/undo_record.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/clipboard/undo_record.h"
+#include "model/image/work_image.h"
 #include "platform/messages.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/canvas/canvas_cursors.h"
 #include "view/commands/command_ids.h"
 #include "view/commands/command_state.h"

@@ -8,7 +8,7 @@
 // of vertical text: Up and Down along the column, Left to the next column,
 // Right to the previous one, Home and End to the column's ends.
 #include "view/canvas/field_editor.h"
-#include "view/vertical_text.h"
+#include "view/draw/vertical_text.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "view/canvas/zoom_image.h"
 
 #include "platform/byte_io.h"
-#include "platform/pict_pix.h"
+#include "platform/imaging/pict_pix.h"
 
 #include <leptonica/allheaders.h>
 

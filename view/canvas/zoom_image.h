@@ -3,7 +3,7 @@
 // and its reduced copies, one per display scale. Each is made once, on the
 // first request for its scale, and kept until the image changes; painting
 // only reads them.
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 
 #include <QImage>
 #include <QList>

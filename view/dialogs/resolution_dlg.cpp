@@ -1,6 +1,6 @@
 #include "view/dialogs/resolution_dlg.h"
 
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "view/form_view/import_settings.h"
 
-#include "model/field_attr_list.h"
+#include "model/attr/field_attr_list.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
 #include "shell/import/import_encoding.h"

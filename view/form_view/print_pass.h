@@ -1,7 +1,7 @@
 #pragma once
 // One print or preview job of the form view as it passes through prepare,
 // begin, a page per record and end, and what a job can come to.
-#include "view/record_printer.h"
+#include "view/print/record_printer.h"
 
 #include <functional>
 

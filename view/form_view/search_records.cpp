@@ -1,6 +1,6 @@
 #include "view/form_view/search_records.h"
 
-#include "model/record_store.h"
+#include "model/records/record_store.h"
 #include "platform/sjis.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 // or hand out its state.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template_access.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
 #include "platform/messages.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/view_host.h"
-#include "view/record_printer.h"
+#include "view/print/record_printer.h"
 
 #include <QLayout>
 #include <QResizeEvent>

@@ -13,22 +13,22 @@
 //   vorlan_view_states.cpp     command states
 //   vorlan_view_documents.cpp, _records, _undo, _fields, _fieldops, _split,
 //   _print, _image_open, _image_edit, _import: the command handlers.
-#include "model/field_attr_list.h"
-#include "model/field_attr_rec.h"
-#include "model/field_clipboard.h"
-#include "model/record_store.h"
-#include "model/undo_record.h"
-#include "platform/formdef.h"
+#include "model/attr/field_attr_list.h"
+#include "model/attr/field_attr_rec.h"
+#include "model/clipboard/field_clipboard.h"
+#include "model/records/record_store.h"
+#include "model/clipboard/undo_record.h"
+#include "platform/formdef/formdef.h"
 #include "platform/global_memory.h"
 #include "platform/message_target.h"
 #include "platform/outline.h"
-#include "platform/rastio.h"
+#include "platform/imaging/rastio.h"
 #include "platform/win_types.h"
 #include "view/canvas/pict_frame.h"
 #include "view/commands/command_state.h"
 #include "view/form_view/import_settings.h"
 #include "view/form_view/view_modes.h"
-#include "view/printer_setup.h"
+#include "view/print/printer_setup.h"
 
 #include <QByteArray>
 #include <QPointer>

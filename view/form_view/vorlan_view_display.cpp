@@ -2,9 +2,9 @@
 // canvas paints, rebuilt when the display settings change.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/work_image.h"
+#include "model/image/work_image.h"
 #include "platform/message_box.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 
 #include <utility>
 

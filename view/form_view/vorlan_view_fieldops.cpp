@@ -4,16 +4,16 @@
 // attribute panel.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template_access.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/commands/command_ids.h"
 #include "platform/wait_cursor.h"
-#include "view/units.h"
+#include "view/draw/units.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,17 +2,17 @@
 // canvas (zoom, fit, tools, sample text, printable area, attribute pane).
 #include "view/form_view/vorlan_view.h"
 
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/canvas/canvas_modes.h"
-#include "model/template_access.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "shell/controls/named_colors.h"
 #include "view/commands/command_ids.h"
 #include "view/dialogs/field_order_dlg.h"
-#include "view/record_printer.h"
+#include "view/print/record_printer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // field on, one record after another.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/data_file_format.h"
+#include "model/records/data_file_format.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -11,7 +11,7 @@
 #include "platform/temp_files.h"
 #include "shell/import/import_preview_dlg.h"
 #include "shell/import/import_wizard.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "platform/wait_cursor.h"
 
 #include <QApplication>

@@ -3,19 +3,19 @@
 // test print, the form image), begin, a page per record, end.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/work_image.h"
+#include "model/image/work_image.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "platform/modal_dialog.h"
-#include "shell/vorlan_app.h"
+#include "platform/window_layer/modal_dialog.h"
+#include "shell/app/vorlan_app.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
-#include "view/print_dc.h"
+#include "view/print/print_dc.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
-#include "view/print_job.h"
+#include "view/print/print_job.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,19 +2,19 @@
 // texts, moving by input order, field values, and find and replace.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/field_attr_rec.h"
-#include "model/formula.h"
-#include "model/number_text.h"
-#include "model/template_access.h"
-#include "model/width_convert.h"
+#include "model/attr/field_attr_rec.h"
+#include "model/attr/formula.h"
+#include "model/format/number_text.h"
+#include "model/template/template_access.h"
+#include "model/format/width_convert.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/search_records.h"
-#include "view/record_value_request.h"
+#include "view/print/record_value_request.h"
 #include "platform/wait_cursor.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Splitting a field with dividers.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template_access.h"
+#include "model/template/template_access.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 #include "view/dialogs/guide_line_dlg.h"
 #include "platform/wait_cursor.h"
 

@@ -3,10 +3,10 @@
 // tested without showing them.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template_access.h"
-#include "model/work_image.h"
-#include "shell/vorlan_app.h"
-#include "view/units.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
+#include "shell/app/vorlan_app.h"
+#include "view/draw/units.h"
 
 #include <QApplication>
 #include <QClipboard>

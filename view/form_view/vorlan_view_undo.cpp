@@ -3,15 +3,15 @@
 // restore handlers.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template_access.h"
-#include "model/template_file.h"
-#include "model/work_image.h"
+#include "model/template/template_access.h"
+#include "model/template/template_file.h"
+#include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "platform/snapshot_files.h"
+#include "platform/snapshot_files/snapshot_files.h"
 #include "platform/temp_files.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "view/print_dialogs/paper_offset_dlg.h"
 
-#include "model/number_text.h"
+#include "model/format/number_text.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
@@ -8,7 +8,7 @@
 #include "shell/controls/notify_edit.h"
 #include "shell/controls/polygon_icon.h"
 #include "view/commands/command_ids.h"
-#include "view/field_fonts.h"
+#include "view/draw/field_fonts.h"
 #include "view/print_dialogs/paper_offset_preview.h"
 #include "view/print_dialogs/test_print_state.h"
 

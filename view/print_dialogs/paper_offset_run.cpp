@@ -1,7 +1,7 @@
 #include "view/print_dialogs/paper_offset_run.h"
 
 #include "platform/messages.h"
-#include "platform/modal_dialog.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
 
 namespace {

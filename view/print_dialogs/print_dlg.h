@@ -4,7 +4,7 @@
 // range, and the number of copies; the hidden text-only box mirrors the
 // application's setting, and "用紙全体の位置補正" closes the dialog like OK,
 // asking the opener to run the position correction and open the dialog again.
-#include "view/printer_setup.h"
+#include "view/print/printer_setup.h"
 
 #include <QDialog>
 

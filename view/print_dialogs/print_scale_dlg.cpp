@@ -4,7 +4,7 @@
 #include "platform/messages.h"
 #include "shell/controls/control_owner.h"
 #include "shell/controls/spin_edit.h"
-#include "shell/vorlan_app.h"
+#include "shell/app/vorlan_app.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

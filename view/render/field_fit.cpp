@@ -1,14 +1,14 @@
 #include "view/render/field_fit.h"
 
-#include "model/number_text.h"
-#include "model/text_format.h"
-#include "model/text_layout.h"
+#include "model/format/number_text.h"
+#include "model/format/text_format.h"
+#include "model/layout/text_layout.h"
 #include "platform/sjis.h"
-#include "view/field_font_of.h"
-#include "view/field_fonts.h"
-#include "view/field_slots.h"
+#include "view/draw/field_font_of.h"
+#include "view/draw/field_fonts.h"
+#include "view/draw/field_slots.h"
 #include "view/render/measure_device.h"
-#include "view/units.h"
+#include "view/draw/units.h"
 
 #include <algorithm>
 

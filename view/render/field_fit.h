@@ -3,7 +3,7 @@
 // size from 6 to 72 points at which its value fits, and the size a new field
 // gets from its height. Everything is measured in image pixels with fonts
 // sized for the image resolution, so no answer depends on the zoom.
-#include "model/field_attr_rec.h"
+#include "model/attr/field_attr_rec.h"
 #include "view/render/render_params.h"
 
 #include <string>

@@ -11,8 +11,8 @@
 // layout of a field's text gives at one zoom (whether it fits, its glyphs)
 // is kept under a key of everything the layout reads, so a repaint only
 // reads the values and draws (GUI thread only).
-#include "model/field_attr_rec.h"
-#include "platform/formdef.h"
+#include "model/attr/field_attr_rec.h"
+#include "platform/formdef/formdef.h"
 #include "view/render/render_params.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "view/render/field_marks.h"
 
-#include "view/color.h"
-#include "view/field_figures.h"
-#include "view/field_image.h"
+#include "view/draw/color.h"
+#include "view/draw/field_figures.h"
+#include "view/draw/field_image.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A field's inserted image and its figure mark on the canvas, with the
 // geometry the printer uses (view/field_image.h, view/field_figures.h).
-#include "model/field_attr_rec.h"
+#include "model/attr/field_attr_rec.h"
 #include "platform/win_types.h"
 
 class QPainter;

@@ -3,9 +3,9 @@
 // attribute list, record store), the canvas's state (mode, zoom, origin,
 // selection, dividers) and the settings, filled by the canvas from the
 // view's answers, and the few questions it asks the view while it draws.
-#include "model/field_attr_list.h"
-#include "model/record_store.h"
-#include "platform/formdef.h"
+#include "model/attr/field_attr_list.h"
+#include "model/records/record_store.h"
+#include "platform/formdef/formdef.h"
 #include "platform/message_target.h"
 #include "platform/win_types.h"
 

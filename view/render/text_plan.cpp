@@ -1,8 +1,8 @@
 #include "view/render/text_plan.h"
 
 #include "platform/sjis.h"
-#include "view/vertical_text.h"
-#include "view/yen_sign.h"
+#include "view/draw/vertical_text.h"
+#include "view/draw/yen_sign.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,0 +1,102 @@
+// Opening a scanned form to fields on screen: a G4 TIFF of an A4 form at
+// 600 dpi with about 240 ruled cells goes through the open command (load
+// and work copy, form analysis, automatic fields with fitted font sizes)
+// and the first paint of the canvas fitted to a 1280 x 900 window.
+#include "model/image/work_image.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/imaging/rastio.h"
+#include "shell/image_load_env/image_load_env.h"
+#include "shell/app/vorlan_app.h"
+#include "support/synthetic_form.h"
+#include "support/test_frame_stub.h"
+#include "view/commands/command_ids.h"
+#include "view/form_view/vorlan_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    std::string path;
+    int cells = 0;
+    std::unique_ptr<CVorlanApp> app;
+    std::unique_ptr<ScopedImageLoadEnvironment> env;
+    std::unique_ptr<TestFrameStub> frame;
+    CVorlanView *view = nullptr;
+
+    Setup() {
+        synthetic::Form form = synthetic::Form::A4(600);
+        cells = synthetic::DrawBusyPage(form, 240).cellCount;
+        path = dir.path().toStdString() + "/form.tif";
+        std::vector<uint8_t> rows(size_t(PictBytesPerRow(form.width(), 1)) * size_t(form.height()), 0);
+        const int32_t bpr = PictBytesPerRow(form.width(), 1);
+        for (int y = 0; y < form.height(); ++y)
+            std::memcpy(rows.data() + size_t(form.height() - 1 - y) * size_t(bpr),
+                        form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+        CPictInfo pi;
+        InitCPictInfo(&pi);
+        pi.pszFileName = path.data();
+        pi.pBits = rows.data();
+        pi.nWidth = form.width();
+        pi.nHeight = form.height();
+        pi.nBitCount = 1;
+        pi.nBytesPerRow = bpr;
+        pi.nDpi = 600;
+        pi.nFormat = PICT_FMT_TIFF;
+        pi.nCompression = PICT_COMP_G4;
+        if (SaveImageFileProc(&pi) != 1)
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+
+        app = std::make_unique<CVorlanApp>();
+        app->m_szAppDir = dir.path().toStdString() + "/";
+        std::filesystem::create_directories(app->WorkFolderPath());
+        app->m_env.bAutoFields = 1;
+        app->m_env.nNewFieldFontSize = 0;
+        app->m_env.nDisplayScale = 0; // fit
+        env = std::make_unique<ScopedImageLoadEnvironment>(app.get());
+        platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest &r) {
+            return platform::DefaultAnswer(r.type);
+        });
+        platform::SetFileDialogPresenter(
+            [this](const platform::FileDialogRequest &) { return std::optional<QString>(QString::fromStdString(path)); });
+        frame = std::make_unique<TestFrameStub>();
+        frame->resize(1280, 900);
+        view = new CVorlanView;
+        frame->SetCentral(view);
+        view->OnInitialUpdate();
+    }
+};
+
+void BM_OpenFormToFieldsOnScreen(benchmark::State &state) {
+    static Setup s;
+    for (auto _ : state) {
+        s.view->ExecuteCommand(ID_FILE_OPEN);
+        const QImage shot = s.view->m_wndPictFrame.Canvas()->grab().toImage();
+        benchmark::DoNotOptimize(shot.constBits());
+    }
+    state.counters["cells"] = s.cells;
+    state.counters["fields"] = s.view->m_tmpl.nFieldCount;
+}
+BENCHMARK(BM_OpenFormToFieldsOnScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,433 @@
+#include "platform/imaging/bit_runs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace borders_detail {
+
+namespace {
+
+uint64_t LoadBigEndian64(const uint8_t *p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
+// Position of the first set (or, with `clear`, unset) pixel at or after x;
+// `width` when there is none. Bits beyond the width are always 0.
+int NextPixel(const uint64_t *row, int words, int width, int x, bool clear) {
+    int k = x >> 6;
+    if (k >= words)
+        return width;
+    uint64_t w = clear ? ~row[k] : row[k];
+    w &= ~uint64_t(0) >> (x & 63);
+    while (w == 0) {
+        if (++k >= words)
+            return width;
+        w = clear ? ~row[k] : row[k];
+    }
+    return std::min(width, (k << 6) + __builtin_clzll(w));
+}
+
+struct Run {
+    int s, e, label;
+};
+
+// A white run kept for the row spans of its component.
+struct RowRun {
+    int y, s, e, label;
+};
+
+class UnionFind {
+public:
+    int add() {
+        m_parent.push_back(int(m_parent.size()));
+        return int(m_parent.size()) - 1;
+    }
+    int find(int a) {
+        while (m_parent[a] != a) {
+            m_parent[a] = m_parent[m_parent[a]];
+            a = m_parent[a];
+        }
+        return a;
+    }
+    // The smaller label stays the root, so a root is its component's first.
+    int unite(int a, int b) {
+        a = find(a);
+        b = find(b);
+        if (a == b)
+            return a;
+        if (a < b) {
+            m_parent[b] = a;
+            return a;
+        }
+        m_parent[a] = b;
+        return b;
+    }
+    size_t size() const { return m_parent.size(); }
+
+private:
+    std::vector<int> m_parent;
+};
+
+// Labels of one colour while the rows go by.
+struct Labeller {
+    UnionFind sets;
+    std::vector<Box> boxes;
+    std::vector<int> above; // other colour's label above the seed, or -1
+
+    int newLabel(int above_) {
+        boxes.push_back(Box{1 << 30, 1 << 30, -1, -1});
+        above.push_back(above_);
+        return sets.add();
+    }
+    void grow(int label, int y, int s, int e) {
+        Box &b = boxes[size_t(label)];
+        b.left = std::min(b.left, s);
+        b.right = std::max(b.right, e);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+    }
+
+    // Connects the runs of row y to those of the row above. `reach` is 1 for
+    // 8-connectivity, 0 for 4-connectivity. `otherAbove` holds the row above
+    // of the other colour, for the surroundings of new components.
+    void connect(std::vector<Run> &cur, const std::vector<Run> &prev,
+                 const std::vector<Run> *otherAbove, int y, int reach) {
+        size_t j = 0, a = 0;
+        for (Run &r : cur) {
+            while (j < prev.size() && prev[j].e + reach < r.s)
+                ++j;
+            int label = -1;
+            for (size_t k = j; k < prev.size() && prev[k].s <= r.e + reach; ++k)
+                label = label < 0 ? sets.find(prev[k].label) : sets.unite(label, prev[k].label);
+            if (label < 0) {
+                int out = -1;
+                if (otherAbove && y > 0) {
+                    while (a < otherAbove->size() && (*otherAbove)[a].e < r.s)
+                        ++a;
+                    if (a < otherAbove->size() && (*otherAbove)[a].s <= r.s)
+                        out = (*otherAbove)[a].label;
+                }
+                label = newLabel(out);
+            }
+            r.label = label;
+            grow(label, y, r.s, r.e);
+        }
+    }
+
+    // Roots in label order become component indices.
+    std::vector<int> finish(Components &out) {
+        std::vector<int> index(sets.size(), -1);
+        for (size_t i = 0; i < sets.size(); ++i) {
+            int root = sets.find(int(i));
+            if (root == int(i)) {
+                index[i] = int(out.boxes.size());
+                out.boxes.push_back(boxes[i]);
+            } else {
+                Box &t = out.boxes[size_t(index[size_t(root)])];
+                const Box &b = boxes[i];
+                t.left = std::min(t.left, b.left);
+                t.right = std::max(t.right, b.right);
+                t.top = std::min(t.top, b.top);
+                t.bottom = std::max(t.bottom, b.bottom);
+            }
+        }
+        return index;
+    }
+};
+
+} // namespace
+
+void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
+              BitPlane &plane) {
+    const int w = right - left + 1;
+    plane.width = w + 2 * margin;
+    plane.height = bottom - top + 1 + 2 * margin;
+    plane.words = (plane.width + 63) / 64;
+    // Every word is written below: no clearing of the whole plane first.
+    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
+
+    // Which plane bits come from the area (the margin and the tail stay white).
+    std::vector<uint64_t> mask(static_cast<size_t>(plane.words), 0);
+    for (int x = margin; x < margin + w; ++x)
+        mask[size_t(x >> 6)] |= uint64_t(1) << (63 - (x & 63));
+    int firstWord = 0, lastWord = plane.words - 1;
+    while (firstWord < plane.words && !mask[size_t(firstWord)])
+        ++firstWord;
+    while (lastWord >= 0 && !mask[size_t(lastWord)])
+        --lastWord;
+
+    const int areaRows = bottom - top + 1;
+    for (int y = 0; y < plane.height; ++y) {
+        if (y < margin || y >= margin + areaRows)
+            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
+    }
+
+    // When the area's left edge less the margin falls on a byte boundary
+    // (the whole-image case), each word is 8 source bytes read in place;
+    // only words reaching past either end of the row are put together byte
+    // by byte. Otherwise a zero-padded copy of each source row lets every
+    // 64-bit read go unchecked; the front pad covers the margin left of bit 0.
+    const bool aligned = ((long(left) - margin) & 7) == 0;
+    const long base = aligned ? (long(left) - margin) / 8 : 0; // exact division
+    // The words read wholly inside the row: base + 8k >= 0 and
+    // base + 8k + 8 <= bytesPerRow.
+    int inFirst = firstWord, inLast = lastWord;
+    while (inFirst <= lastWord && base + 8L * inFirst < 0)
+        ++inFirst;
+    while (inLast >= inFirst && base + 8L * inLast + 8 > bytesPerRow)
+        --inLast;
+    const int frontPad = 8 + (margin + 7) / 8 * 8;
+    std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t *src = rows + size_t(y) * size_t(bytesPerRow);
+        uint64_t *dst = plane.row(y - top + margin);
+        std::fill(dst, dst + firstWord, 0);
+        std::fill(dst + lastWord + 1, dst + plane.words, 0);
+        if (aligned) {
+            auto edgeWord = [&](int k) {
+                const long b = base + 8L * k;
+                uint64_t v = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (b + i >= 0 && b + i < bytesPerRow)
+                        v |= uint64_t(src[b + i]) << (56 - 8 * i);
+                dst[k] = v & mask[size_t(k)];
+            };
+            for (int k = firstWord; k < inFirst; ++k)
+                edgeWord(k);
+            for (int k = inFirst; k <= inLast; ++k)
+                dst[k] = LoadBigEndian64(src + base + 8L * k) & mask[size_t(k)];
+            for (int k = std::max(inFirst, inLast + 1); k <= lastWord; ++k)
+                edgeWord(k);
+            continue;
+        }
+        std::memcpy(padded.data() + frontPad, src, size_t(bytesPerRow));
+        for (int k = firstWord; k <= lastWord; ++k) {
+            const long bit = long(left) - margin + 64L * k; // source bit of this word's top bit
+            const long byte = frontPad * 8L + bit;          // never negative
+            const uint8_t *p = padded.data() + (byte >> 3);
+            const int shift = int(byte & 7);
+            uint64_t v = LoadBigEndian64(p);
+            if (shift)
+                v = (v << shift) | (uint64_t(p[8]) >> (8 - shift));
+            dst[k] = v & mask[size_t(k)];
+        }
+    }
+}
+
+namespace {
+
+void OrInto(uint64_t *__restrict out, const uint64_t *__restrict in, int n) {
+    for (int k = 0; k < n; ++k)
+        out[k] |= in[k];
+}
+
+void Thicken(uint64_t *__restrict line, const uint64_t *__restrict padded, int n, int radius) {
+    for (int k = 1; k <= n; ++k) {
+        const uint64_t prev = padded[k - 1], w = padded[k], next = padded[k + 1];
+        uint64_t v = w;
+        for (int i = 1; i <= radius; ++i)
+            v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+        line[k - 1] = v;
+    }
+}
+
+// Dilation with the radius known to the compiler, so that the word loops
+// unroll and vectorise.
+//
+// Row by row in place. The sideways-thickened rows h wait in a ring, so row
+// y is overwritten only after it was read; ORs of three consecutive h rows
+// (q) wait in a second ring, and row y becomes the OR of the q blocks that
+// cover y - R .. y + R (overlapping where 2R + 1 is no multiple of three).
+// All-white rows are marked and skipped.
+template <int R> void DilateRows(BitPlane &plane, std::vector<uint64_t> &ring) {
+    const int n = plane.words;
+    const int H = plane.height;
+    constexpr int M = 3;          // rows per q block
+    constexpr int span = 2 * R + 1;
+    constexpr int qspan = 2 * R;  // q blocks starting y - R .. y + R - 2
+    const size_t stride = size_t(n) + 2;
+    ring.assign(size_t(span + qspan + 1) * stride, 0);
+    uint64_t *padded = ring.data() + size_t(span + qspan) * stride;
+    char hInk[span] = {};
+    char qInk[qspan] = {};
+    auto hSlot = [&](int y) { return y % span; };
+    auto qSlot = [&](int s) { return ((s % qspan) + qspan) % qspan; };
+    auto hLine = [&](int y) { return ring.data() + size_t(hSlot(y)) * stride; };
+    auto qLine = [&](int s) { return ring.data() + size_t(span + qSlot(s)) * stride; };
+    auto thicken = [&](int y) {
+        if (y >= H)
+            return;
+        hInk[hSlot(y)] = 0;
+        const uint64_t *row = plane.row(y);
+        uint64_t any = 0;
+        for (int k = 0; k < n; ++k)
+            any |= row[k];
+        if (!any)
+            return;
+        hInk[hSlot(y)] = 1;
+        std::memcpy(padded + 1, row, size_t(n) * 8);
+        Thicken(hLine(y), padded, n, R);
+    };
+    auto makeQ = [&](int s) {
+        uint64_t *q = qLine(s);
+        char ink = 0;
+        for (int t = std::max(0, s); t < s + M && t < H; ++t) {
+            if (!hInk[hSlot(t)])
+                continue;
+            if (ink)
+                OrInto(q, hLine(t), n);
+            else
+                std::memcpy(q, hLine(t), size_t(n) * 8);
+            ink = 1;
+        }
+        qInk[qSlot(s)] = ink;
+    };
+    for (int y = 0; y < R && y < H; ++y)
+        thicken(y);
+    for (int s = -R; s <= R - 3; ++s)
+        makeQ(s);
+    for (int y = 0; y < H; ++y) {
+        thicken(y + R);
+        makeQ(y + R - 2);
+        uint64_t *out = plane.row(y);
+        std::fill(out, out + n, 0);
+        auto take = [&](int s) {
+            if (qInk[qSlot(s)])
+                OrInto(out, qLine(s), n);
+        };
+        for (int s = y - R; s < y + R - M + 1; s += M)
+            take(s);
+        take(y + R - M + 1);
+    }
+}
+
+template <int R> void DilateUpTo(BitPlane &plane, int radius, std::vector<uint64_t> &ring) {
+    if constexpr (R > 0) {
+        if (radius == R)
+            DilateRows<R>(plane, ring);
+        else
+            DilateUpTo<R - 1>(plane, radius, ring);
+    }
+}
+
+} // namespace
+
+void Dilate(BitPlane &plane, int radius, std::vector<uint64_t> &ring) {
+    if (radius <= 0 || plane.height == 0)
+        return;
+    DilateUpTo<kMaxDilation>(plane, std::min(radius, kMaxDilation), ring);
+}
+
+namespace {
+
+// For each component, the first and last row whose span (leftmost to
+// rightmost pixel of the component in that row) is at least half the
+// component's width. Runs come in row order.
+void FullRows(const std::vector<RowRun> &runs, Labeller &own, const std::vector<int> &ownIndex,
+              Components &comps) {
+    const size_t n = comps.boxes.size();
+    comps.fullTop.assign(n, -1);
+    comps.fullBottom.assign(n, -1);
+    std::vector<int> compOf(own.sets.size(), -1);
+    for (size_t i = 0; i < compOf.size(); ++i)
+        compOf[i] = ownIndex[size_t(own.sets.find(int(i)))];
+    std::vector<int> rowY(n, -1), rowMin(n, 0), rowMax(n, 0);
+    auto flush = [&](size_t c) {
+        if (rowY[c] < 0 || 2L * (rowMax[c] - rowMin[c] + 1) < long(comps.boxes[c].width()))
+            return;
+        if (comps.fullTop[c] < 0)
+            comps.fullTop[c] = rowY[c];
+        comps.fullBottom[c] = rowY[c];
+    };
+    for (const RowRun &r : runs) {
+        const size_t c = size_t(compOf[size_t(r.label)]);
+        if (rowY[c] != r.y) {
+            flush(c);
+            rowY[c] = r.y;
+            rowMin[c] = r.s;
+            rowMax[c] = r.e;
+        } else {
+            rowMin[c] = std::min(rowMin[c], r.s);
+            rowMax[c] = std::max(rowMax[c], r.e);
+        }
+    }
+    for (size_t c = 0; c < n; ++c)
+        flush(c);
+}
+
+} // namespace
+
+Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
+    Labeller ink, white;
+    std::vector<Run> prevInk, curInk, prevWhite, curWhite;
+    // Reused between calls: a page holds hundreds of thousands of runs.
+    thread_local std::vector<RowRun> whiteRuns;
+    whiteRuns.clear();
+    const size_t rowBytes = size_t(plane.words) * sizeof(uint64_t);
+    for (int y = 0; y < plane.height; ++y) {
+        const uint64_t *row = plane.row(y);
+        if (y > 0 && std::memcmp(row, plane.row(y - 1), rowBytes) == 0) {
+            // The same runs as the row above (most rows of a ruled form): each
+            // run touches only its copy above, so it joins that component and
+            // nothing else happens; the component reaches this row.
+            for (const Run &r : prevInk)
+                ink.boxes[size_t(r.label)].bottom = y;
+            if (withWhite)
+                for (const Run &r : prevWhite) {
+                    white.boxes[size_t(r.label)].bottom = y;
+                    whiteRuns.push_back(RowRun{y, r.s, r.e, r.label});
+                }
+            continue;
+        }
+        curInk.clear();
+        for (int x = NextPixel(row, plane.words, plane.width, 0, false); x < plane.width;) {
+            const int e = NextPixel(row, plane.words, plane.width, x, true);
+            curInk.push_back(Run{x, e - 1, -1});
+            x = e < plane.width ? NextPixel(row, plane.words, plane.width, e, false) : plane.width;
+        }
+        if (withWhite) {
+            curWhite.clear();
+            int x = 0;
+            for (const Run &r : curInk) {
+                if (r.s > x)
+                    curWhite.push_back(Run{x, r.s - 1, -1});
+                x = r.e + 1;
+            }
+            if (x < plane.width)
+                curWhite.push_back(Run{x, plane.width - 1, -1});
+        }
+        // Ink first: its new components look up the white row above, which
+        // is labelled; then white, which looks up the ink row above.
+        ink.connect(curInk, prevInk, withWhite ? &prevWhite : nullptr, y, 1);
+        if (withWhite) {
+            white.connect(curWhite, prevWhite, &prevInk, y, 0);
+            for (const Run &r : curWhite)
+                whiteRuns.push_back(RowRun{y, r.s, r.e, r.label});
+        }
+        prevInk.swap(curInk);
+        prevWhite.swap(curWhite);
+    }
+
+    Labelling result;
+    const std::vector<int> inkIndex = ink.finish(result.ink);
+    const std::vector<int> whiteIndex = white.finish(result.white);
+    auto outsideOf = [](Labeller &own, const std::vector<int> &ownIndex, Labeller &other,
+                        const std::vector<int> &otherIndex, Components &comps) {
+        comps.outside.assign(comps.boxes.size(), -1);
+        for (size_t i = 0; i < own.sets.size(); ++i) {
+            if (ownIndex[i] < 0 || own.above[i] < 0)
+                continue;
+            comps.outside[size_t(ownIndex[i])] = otherIndex[size_t(other.sets.find(own.above[i]))];
+        }
+    };
+    outsideOf(ink, inkIndex, white, whiteIndex, result.ink);
+    if (withWhite) {
+        outsideOf(white, whiteIndex, ink, inkIndex, result.white);
+        FullRows(whiteRuns, white, whiteIndex, result.white);
+    }
+    return result;
+}
+
+} // namespace borders_detail

@@ -1,0 +1,514 @@
+#include "platform/imaging/line_work.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace borders_detail {
+
+namespace {
+
+// Position of the first set (or, with `clear`, unset) pixel at or after x;
+// `width` when there is none. Bits beyond the width are always 0.
+int NextPixel(const uint64_t *row, int words, int width, int x, bool clear) {
+    int k = x >> 6;
+    if (k >= words)
+        return width;
+    uint64_t w = clear ? ~row[k] : row[k];
+    w &= ~uint64_t(0) >> (x & 63);
+    while (w == 0) {
+        if (++k >= words)
+            return width;
+        w = clear ? ~row[k] : row[k];
+    }
+    return std::min(width, (k << 6) + __builtin_clzll(w));
+}
+
+void FillPixels(uint64_t *row, int s, int e) {
+    const int ks = s >> 6, ke = e >> 6;
+    const uint64_t head = ~uint64_t(0) >> (s & 63);
+    const uint64_t tail = ~uint64_t(0) << (63 - (e & 63));
+    if (ks == ke) {
+        row[ks] |= head & tail;
+        return;
+    }
+    row[ks] |= head;
+    for (int k = ks + 1; k < ke; ++k)
+        row[k] = ~uint64_t(0);
+    row[ke] |= tail;
+}
+
+// Calls `run(s, e)` for the runs of a row joined across gaps of at most
+// `gap` white pixels.
+template <typename Run> void ClosedRuns(const uint64_t *row, int words, int width, int gap, Run run, int from = 0) {
+    int s = -1, e = -1;
+    for (int x = NextPixel(row, words, width, from, false); x < width;) {
+        const int end = NextPixel(row, words, width, x, true); // one past the run
+        if (s >= 0 && x - e - 1 <= gap) {
+            e = end - 1;
+        } else {
+            if (s >= 0)
+                run(s, e);
+            s = x;
+            e = end - 1;
+        }
+        x = end < width ? NextPixel(row, words, width, end, false) : width;
+    }
+    if (s >= 0)
+        run(s, e);
+}
+
+// The first and last word of a row holding ink; first > last when none.
+struct Span {
+    int first, last;
+};
+
+
+// Horizontal strokes: the runs of each row, joined across gaps of at most
+// `gap` white pixels, that are at least `minLength` long. The length is
+// measured on the rows `lean` above to `lean` below ORed, so that the stair
+// steps of a slightly turned thin line count as one run; a row's own ink
+// (gaps closed) is stroke where such a long run passes within `lean` rows,
+// which keeps the last steps at a turned line's ends too. Only the words
+// between the rows' first and last ink are looked at. With a lean every row
+// of `out` is written whole; without, `out` must come white.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
+                       int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
+    const int words = in.words, n = in.height;
+    buffer.assign(size_t(words) * 2, 0);
+    uint64_t *wide = buffer.data(), *own = wide + words;
+    BitPlane &longRuns = lean > 0 ? wideRuns : out;
+    std::vector<Span> longSpans(size_t(n), Span{words, -1});
+    auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
+        ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
+    };
+    // Runs of equal rows (most rows of a ruled form): where the rows a
+    // result is made from, `reach` either side, repeat those of the row
+    // above, so does the result. Rows y - same[y] .. y are equal.
+    std::vector<int> same(size_t(n), 0);
+    for (int y = 1; y < n; ++y)
+        same[size_t(y)] = std::memcmp(in.row(y), in.row(y - 1), size_t(words) * 8) == 0 ? same[size_t(y - 1)] + 1 : 0;
+    auto repeats = [&](int y, int reach) {
+        return y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+    };
+    auto copyRow = [&](BitPlane &p, int y) { std::copy(p.row(y - 1), p.row(y - 1) + words, p.row(y)); };
+    // The long runs of row y, then, `lean` rows behind, the strokes of the
+    // row whose neighbourhood is complete, in one sweep.
+    auto longRow = [&](int y) {
+        if (repeats(y, lean)) { // only the span of long runs is read back
+            const Span ls = longSpans[size_t(y)] = longSpans[size_t(y - 1)];
+            if (ls.first <= ls.last)
+                std::copy(longRuns.row(y - 1) + ls.first, longRuns.row(y - 1) + ls.last + 1, longRuns.row(y) + ls.first);
+            return;
+        }
+        int f = words, l = -1;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            f = std::min(f, spans[size_t(t)].first);
+            l = std::max(l, spans[size_t(t)].last);
+        }
+        if (f > l)
+            return;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            const uint64_t *row = in.row(t);
+            for (int k = f; k <= l; ++k)
+                wide[k] |= row[k];
+        }
+        uint64_t *dst = longRuns.row(y);
+        if (lean > 0)
+            std::fill(dst + f, dst + l + 1, 0); // only the span of long runs is read back
+        runsIn(wide, f, l, [&](int s, int e) {
+            if (e - s + 1 >= minLength) {
+                FillPixels(dst, s, e);
+                longSpans[size_t(y)] = Span{std::min(longSpans[size_t(y)].first, s >> 6),
+                                            std::max(longSpans[size_t(y)].last, e >> 6)};
+            }
+        });
+        std::fill(wide + f, wide + l + 1, 0);
+    };
+    auto strokeRow = [&](int y) {
+        if (repeats(y, 2 * lean)) { // the long runs it reads repeat too
+            copyRow(out, y);
+            return;
+        }
+        const int f = spans[size_t(y)].first, l = spans[size_t(y)].last;
+        bool near = false;
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean) && !near; ++t)
+            near = longSpans[size_t(t)].first <= longSpans[size_t(t)].last;
+        uint64_t *dst = out.row(y);
+        if (f > l || !near) {
+            std::fill(dst, dst + words, 0);
+            return;
+        }
+        std::fill(dst, dst + f, 0);
+        std::fill(dst + l + 1, dst + words, 0);
+        for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            const Span ls = longSpans[size_t(t)];
+            const uint64_t *r = longRuns.row(t);
+            for (int k = std::max(f, ls.first); k <= std::min(l, ls.last); ++k)
+                wide[k] |= r[k];
+        }
+        runsIn(in.row(y), f, l, [&](int s, int e) { FillPixels(own, s, e); });
+        for (int k = f; k <= l; ++k)
+            dst[k] = own[k] & wide[k];
+        std::fill(wide + f, wide + l + 1, 0);
+        std::fill(own + f, own + l + 1, 0);
+    };
+    for (int y = 0; y < n + lean; ++y) {
+        if (y < n)
+            longRow(y);
+        if (lean > 0 && y - lean >= 0)
+            strokeRow(y - lean);
+    }
+}
+
+// One row word widened by `lean` pixels to each side.
+uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+    uint64_t v = w;
+    if (w | prev | next)
+        for (int i = 1; i <= lean; ++i)
+            v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    return v;
+}
+
+// One row word eroded by a run of k pixels to the right: a pixel stays when
+// it and the k - 1 pixels after it are ink. `next` is the word to the right.
+uint64_t ErodeAlongRow(uint64_t word, uint64_t next, int k) {
+    const unsigned __int128 v = (static_cast<unsigned __int128>(word) << 64) | next;
+    unsigned __int128 e = v;
+    int p = 1;
+    while (2 * p <= k) {
+        e &= e << p;
+        p *= 2;
+    }
+    if (p < k)
+        e &= e << (k - p);
+    return uint64_t(e >> 64);
+}
+
+// One row word dilated over [x - k + 1, x]; `prev` is the word on its left.
+uint64_t DilateAlongRow(uint64_t prev, uint64_t word, int k) {
+    const unsigned __int128 v = (static_cast<unsigned __int128>(prev) << 64) | word;
+    unsigned __int128 d = v;
+    int p = 1;
+    while (2 * p <= k) {
+        d |= d >> p;
+        p *= 2;
+    }
+    if (p < k)
+        d |= d >> (k - p);
+    return uint64_t(d);
+}
+
+void Shape(BitPlane &p, int width, int height, bool clear) {
+    p.width = width;
+    p.height = height;
+    p.words = (width + 63) / 64;
+    const size_t n = size_t(p.words) * size_t(height);
+    if (clear)
+        p.bits.assign(n, 0);
+    else
+        p.bits.resize(n);
+}
+
+// A vertical window over `n` consecutive rows of `w` words: dst[y] = AND (or
+// OR) of src[y + offset .. y + offset + len - 1], rows outside the n being
+// white (an AND window reaching outside is white). Van Herk's segments:
+// prefix and suffix runs within blocks of `len` rows make every window two
+// look-ups whatever its length. dst may be src.
+// (Built for AVX2 as well where the processor has it: these loops are most of
+// the line separation's time.)
+template <bool And>
+__attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
+                                                                    int len, int offset, uint64_t *g, uint64_t *h) {
+    auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
+    for (int s = 0; s < n; s += len) {
+        const int e = std::min(s + len, n) - 1;
+        std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
+        for (int y = s + 1; y <= e; ++y) {
+            const uint64_t *a = g + size_t(y - 1) * w, *b = src + size_t(y) * w;
+            uint64_t *o = g + size_t(y) * w;
+            for (size_t j = 0; j < w; ++j)
+                o[j] = op(a[j], b[j]);
+        }
+        std::memcpy(h + size_t(e) * w, src + size_t(e) * w, w * 8);
+        for (int y = e - 1; y >= s; --y) {
+            const uint64_t *a = h + size_t(y + 1) * w, *b = src + size_t(y) * w;
+            uint64_t *o = h + size_t(y) * w;
+            for (size_t j = 0; j < w; ++j)
+                o[j] = op(a[j], b[j]);
+        }
+    }
+    for (int y = 0; y < n; ++y) {
+        uint64_t *out = dst + size_t(y) * w;
+        int lo = y + offset, hi = lo + len - 1;
+        if (And && (lo < 0 || hi >= n)) {
+            std::memset(out, 0, w * 8);
+            continue;
+        }
+        lo = std::max(lo, 0);
+        hi = std::min(hi, n - 1);
+        if (lo > hi) {
+            std::memset(out, 0, w * 8);
+        } else if (lo / len == hi / len) {
+            // Within one segment only when the window starts it or is cut by
+            // the last row.
+            const uint64_t *from = lo % len == 0 ? g + size_t(hi) * w : h + size_t(lo) * w;
+            std::memcpy(out, from, w * 8);
+        } else {
+            const uint64_t *a = h + size_t(lo) * w, *b = g + size_t(hi) * w;
+            for (size_t j = 0; j < w; ++j)
+                out[j] = op(a[j], b[j]);
+        }
+    }
+}
+
+// Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
+// thick ink (2), by necessary conditions on aligned blocks of rows, each
+// kept to the same bits through a streak of blocks so that text, whose
+// strokes are short and thin, gives few candidates:
+//  - a vertical stroke of at least minLength with gaps of at most `gap` has
+//    ink (once the rows are widened by `lean`) in its own column in every
+//    block of gap + 1 rows it covers, so the AND of the widened ORs of the
+//    last vStreak blocks keeps its bit;
+//  - a k x k square of ink has all its k columns inked in every row of the
+//    blocks of tBlock rows it covers, so the AND of the rows of the last
+//    tStreak blocks holds k pixels in the word where it starts and the next.
+// `vOr` and `tAll` hold a word more on either side (0 there);
+// `vRing` vStreak x words words, `tRing` tStreak x words.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
+               int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
+               uint64_t *vRing, uint64_t *tRing) {
+    const int words = plane.words;
+    int vBlocks = 0, tBlocks = 0;
+    bool tFresh = true; // tAnd holds no row of the block yet
+    for (int y = lo; y < hi; ++y) {
+        const Span sp = spans[size_t(y)];
+        const uint64_t *row = plane.row(y);
+        for (int kx = sp.first; kx <= sp.last; ++kx)
+            vOr[kx] |= row[kx];
+        // Words outside the row's ink are white in it.
+        const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
+        std::fill(tAnd, tAnd + f, 0);
+        std::fill(tAnd + l + 1, tAnd + words, 0);
+        if (tFresh)
+            std::copy(row + f, row + l + 1, tAnd + f);
+        else
+            for (int kx = f; kx <= l; ++kx)
+                tAnd[kx] &= row[kx];
+        tFresh = false;
+        if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
+            uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
+            for (int kx = 0; kx < words; ++kx)
+                slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
+            if (++vBlocks >= vStreak)
+                for (int kx = 0; kx < words; ++kx) {
+                    uint64_t all = vRing[kx];
+                    for (int b = 1; b < vStreak && all; ++b)
+                        all &= vRing[size_t(b) * size_t(words) + size_t(kx)];
+                    cand[kx] |= all ? 1 : 0;
+                }
+            std::fill(vOr, vOr + words, 0);
+        }
+        if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
+            std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
+            tFresh = true;
+            if (++tBlocks >= tStreak) {
+                for (int kx = 0; kx < words; ++kx) {
+                    uint64_t all = tRing[kx];
+                    for (int b = 1; b < tStreak && all; ++b)
+                        all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
+                    tAll[kx] = all;
+                }
+                for (int kx = 0; kx < words; ++kx)
+                    if (tAll[kx] && std::popcount(tAll[kx]) + std::popcount(tAll[kx + 1]) >= k)
+                        cand[kx] |= 2;
+            }
+        }
+    }
+}
+
+} // namespace
+
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
+    const int n = plane.height, words = plane.words;
+    if (n == 0 || words == 0)
+        return;
+    const int gap = std::max(sizes.gap, 0);
+    const int minLength = std::max(sizes.minLength, 1);
+    const int k = std::clamp(sizes.maxThickness + 1, 1, 64); // a k x k square of ink is too thick
+    const int lean = std::clamp(sizes.lean, 0, 63);
+
+    // Where each row has ink: a form page is mostly white.
+    std::vector<Span> spans(size_t(n), Span{words, -1});
+    for (int y = 0; y < n; ++y) {
+        const uint64_t *row = plane.row(y);
+        int f = 0, l = words - 1;
+        while (f < words && !row[f])
+            ++f;
+        while (l >= f && !row[l])
+            --l;
+        spans[size_t(y)] = Span{f, l};
+    }
+
+    // Horizontal strokes, row by row.
+    BitPlane &lines = scratch.lines;
+    // With a lean every row of the strokes is written whole; without, the
+    // long runs are filled into white rows.
+    Shape(lines, plane.width, n, lean == 0);
+    if (lean > 0)
+        Shape(scratch.wideRuns, plane.width, n, false);
+    HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
+
+    // Down the columns, a band of rows at a time so that the windows work
+    // in cache, each band over the words that hold its ink and carrying the
+    // rows its windows reach beyond it.
+    const int down = gap / 2, up = gap - down;
+    const int halo = gap + std::max(minLength, k) + 1;
+    constexpr int kBand = 1024;
+    const size_t most = size_t(std::min(n, kBand + 2 * halo)) * size_t(words);
+    for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.near, &scratch.thick, &scratch.prefix, &scratch.suffix})
+        v->resize(most);
+    uint64_t *vert = scratch.vertical.data(), *thick = scratch.thick.data(), *near = scratch.near.data();
+    uint64_t *g = scratch.prefix.data(), *h = scratch.suffix.data();
+    for (int y0 = 0; y0 < n; y0 += kBand) {
+        const int y1 = std::min(y0 + kBand, n);
+        const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
+        // Only the words that may hold a vertical stroke or thick ink, and
+        // their neighbours, as the widening and the dilation back reach
+        // into them.
+        const int vBlock = gap + 1, vStreak = std::max(1, (minLength - 2 * vBlock) / vBlock);
+        const int tBlock = std::max(1, k / 4), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
+        bool anyInk = false;
+        for (int y = lo; y < hi && !anyInk; ++y)
+            anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
+        if (!anyInk)
+            continue; // no ink: no vertical stroke and nothing thick
+        scratch.candidates.assign(size_t(words) * 2, 0);
+        int *cand = scratch.candidates.data(), *keep = cand + words;
+        const size_t ws = size_t(words);
+        scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
+        uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
+        uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
+        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, vOr, tAnd, tAll, vRing,
+                       tRing);
+        // Each kind of work over its own words: the vertical runs over the
+        // vertical candidates, the closing of the columns' own ink over those
+        // and their neighbours (the widening reaches them), the opening by
+        // the square over the thick candidates. Elsewhere those planes are
+        // white, and every window over white is white.
+        std::vector<int> &vc = scratch.columns, &nc = scratch.nearColumns, &tc = scratch.thickColumns;
+        std::vector<int> &uc = scratch.changedColumns;
+        vc.clear();
+        nc.clear();
+        tc.clear();
+        uc.clear();
+        scratch.columnIndex.assign(size_t(words), -1);
+        int *nAt = scratch.columnIndex.data(); // a word's place among the near columns
+        auto isV = [&](int kx) { return kx >= 0 && kx < words && (cand[kx] & 1); };
+        for (int kx = 0; kx < words; ++kx) {
+            const bool nearV = isV(kx - 1) || isV(kx) || isV(kx + 1);
+            if (isV(kx))
+                vc.push_back(kx);
+            if (lean > 0 && nearV) {
+                nAt[kx] = int(nc.size());
+                nc.push_back(kx);
+            }
+            if (cand[kx] & 2)
+                tc.push_back(kx);
+            keep[kx] = (lean > 0 ? nearV : isV(kx)) || (cand[kx] & 2) || (kx > 0 && (cand[kx - 1] & 2));
+            if (keep[kx])
+                uc.push_back(kx);
+        }
+        if (uc.empty())
+            continue;
+        const size_t wv = vc.size(), wn = nc.size(), wt = tc.size();
+        for (int y = lo; y < hi; ++y) {
+            const uint64_t *row = plane.row(y);
+            uint64_t *vr = vert + size_t(y - lo) * wv, *nr = near + size_t(y - lo) * wn, *tr = thick + size_t(y - lo) * wt;
+            if (spans[size_t(y)].first > spans[size_t(y)].last) {
+                std::fill(vr, vr + wv, 0);
+                std::fill(nr, nr + wn, 0);
+                std::fill(tr, tr + wt, 0);
+                continue;
+            }
+            auto word = [&](int kx) { return kx >= 0 && kx < words ? row[kx] : 0; };
+            for (size_t j = 0; j < wv; ++j) {
+                const int kx = vc[j];
+                vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
+            }
+            for (size_t j = 0; j < wn; ++j)
+                nr[j] = row[nc[size_t(j)]];
+            // The first half of the thick test: ink with k - 1 more ink
+            // pixels to its right.
+            for (size_t j = 0; j < wt; ++j) {
+                const int kx = tc[j];
+                tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
+            }
+        }
+        // Runs of at least minLength once gaps of up to `gap` are closed:
+        // every row takes the ink from `down` rows above to `up` rows below
+        // it, which turns such a run [a, b] into a run [a - up, b + down]
+        // of at least minLength + gap; erode by that length and grow back
+        // to the closed run. The length is measured on the widened rows;
+        // the stroke keeps to its own columns' ink and closed gaps.
+        if (wv > 0) {
+            ColumnWindow<false>(vert, vert, m, wv, gap + 1, -down, g, h);
+            ColumnWindow<true>(vert, vert, m, wv, minLength + gap, 0, g, h);
+            ColumnWindow<false>(vert, vert, m, wv, minLength, -(minLength - 1) - up, g, h);
+        }
+        if (wn > 0)
+            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h);
+        // Runs of at least k of the eroded rows: with the dilation back
+        // along the rows below, the ink a k x k square covers (an opening by
+        // the square).
+        if (wt > 0) {
+            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h);
+            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h);
+        }
+        // The row's results spread out to full width (a white word either
+        // side), so that neighbours are plain look-ups; rows without any go.
+        scratch.rowBuffer.assign((size_t(words) + 2) * 2, 0);
+        uint64_t *fv = scratch.rowBuffer.data() + 1, *ft = fv + words + 2;
+        for (int y = y0; y < y1; ++y) {
+            const uint64_t *v = vert + size_t(y - lo) * wv, *own = near + size_t(y - lo) * wn;
+            const uint64_t *t = thick + size_t(y - lo) * wt;
+            uint64_t any = 0;
+            for (size_t j = 0; j < wv; ++j) {
+                fv[vc[j]] = v[j];
+                any |= v[j];
+            }
+            for (size_t j = 0; j < wt; ++j) {
+                ft[tc[j]] = t[j];
+                any |= t[j];
+            }
+            if (!any)
+                continue; // every word of fv and ft is 0 again
+            uint64_t *out = lines.row(y);
+            for (const int kx : uc) {
+                uint64_t vw = fv[kx];
+                if (lean > 0) {
+                    // The column's own ink (or a gap it closes) where a long
+                    // run of the widened columns passes within `lean` columns.
+                    const uint64_t prev = fv[kx - 1], next = fv[kx + 1];
+                    vw = (prev | vw | next) ? own[nAt[kx]] & WidenWord(prev, vw, next, lean) : 0;
+                }
+                const uint64_t tp = ft[kx - 1], th = ft[kx];
+                const uint64_t tw = (tp | th) ? DilateAlongRow(tp, th, k) : 0;
+                // Thick ink that lies on long runs both ways is a solid block
+                // or a crossing of lines, and stays.
+                const uint64_t hz = out[kx];
+                out[kx] = (hz | vw) & (~tw | (hz & vw));
+            }
+            for (size_t j = 0; j < wv; ++j)
+                fv[vc[j]] = 0;
+            for (size_t j = 0; j < wt; ++j)
+                ft[tc[j]] = 0;
+        }
+    }
+    plane.bits.swap(lines.bits);
+}
+
+} // namespace borders_detail

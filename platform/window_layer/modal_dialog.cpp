@@ -1,0 +1,28 @@
+#include "platform/window_layer/modal_dialog.h"
+
+#include <QDialog>
+
+namespace platform {
+
+namespace {
+ModalDialogPresenter &presenter() {
+    static ModalDialogPresenter p;
+    return p;
+}
+} // namespace
+
+int RunModalDialog(QDialog &dialog) {
+    if (presenter())
+        return presenter()(dialog);
+    return dialog.exec();
+}
+
+void SetModalDialogPresenter(ModalDialogPresenter p) {
+    presenter() = std::move(p);
+}
+
+ModalDialogPresenter CurrentModalDialogPresenter() {
+    return presenter();
+}
+
+} // namespace platform

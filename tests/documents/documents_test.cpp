@@ -1,0 +1,366 @@
+// Form documents on real files: the four files saved as one unit and read
+// back, failures injected into every write, damaged and read-only forms,
+// templates remapping the records, and the image export.
+#include "model/image/image_loading.h"
+#include "model/template/template_access.h"
+#include "model/image/work_image.h"
+#include "platform/messages.h"
+#include "platform/imaging/rastio.h"
+#include "platform/sjis.h"
+#include "shell/app/vorlan_app.h"
+#include "view/commands/command_ids.h"
+#include "support/test_frame_stub.h"
+#include "support/test_support.h"
+#include "view/form_view/vorlan_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteImage(const std::string &path, int width, int height, int dpi) {
+    CPictInfo pi;
+    InitCPictInfo(&pi);
+    const int row = PictBytesPerRow(width, 1);
+    std::vector<uint8_t> bits(size_t(row) * size_t(height), 0);
+    for (int y = 0; y < height; y += 7)
+        bits[size_t(y) * size_t(row) + size_t(y % row)] = 0xF0; // some ink to compare
+    std::string name = path;
+    pi.pszFileName = name.data();
+    pi.pBits = bits.data();
+    pi.nWidth = width;
+    pi.nHeight = height;
+    pi.nBitCount = 1;
+    pi.nBytesPerRow = row;
+    pi.nDpi = int16_t(dpi);
+    pi.nFormat = PICT_FMT_TIFF;
+    pi.nCompression = PICT_COMP_G4;
+    ASSERT_EQ(SaveImageFileProc(&pi), 1);
+}
+
+std::vector<uint8_t> Pixels(const std::string &path, int *dpi = nullptr) {
+    std::string name = path;
+    CPictInfo pi;
+    InitCPictInfo(&pi);
+    pi.pszFileName = name.data();
+    LookImageInfo(&pi);
+    if (LoadImageFileProc(&pi, PICT_LOAD_BILEVEL, 0) != 1)
+        return {};
+    std::vector<uint8_t> out(pi.pBits, pi.pBits + size_t(pi.nBytesPerRow) * size_t(pi.nHeight));
+    if (dpi)
+        *dpi = pi.nDpi;
+    ClearCPictInfo(&pi);
+    return out;
+}
+
+class WorkFolderEnv : public ImageLoadEnvironment {
+public:
+    explicit WorkFolderEnv(std::string work) : m_work(std::move(work)) {}
+    std::string WorkFolder() const override { return m_work; }
+    int LoadRotation() const override { return 0; }
+    int AskResolution() override { return 0; }
+
+private:
+    std::string m_work;
+};
+
+class DocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetImageLoadEnvironment(&env);
+        app = std::make_unique<CVorlanApp>();
+        frame = std::make_unique<TestFrameStub>();
+        view = new CVorlanView;
+        frame->SetCentral(view);
+        view->OnInitialUpdate();
+        savedDpi = g_wImageDpi;
+    }
+    void TearDown() override {
+        frame.reset();
+        SetImageLoadEnvironment(nullptr);
+        g_wImageDpi = savedDpi;
+    }
+
+    int AddField(const RECT &rc) {
+        CField *field = create_fld(&view->m_tmpl.pFields);
+        field->rcField = rc;
+        field->attr.nFieldNo = int16_t(++view->m_tmpl.nFieldCount);
+        field->attr.nKind = 2;
+        view->m_attrList.AddField(field, platform::Sjis("ＭＳ ゴシック"), 0, 400, 0, 12, 0, 0, 0, 0);
+        return field->attr.nFieldNo;
+    }
+
+    // A form of an image, three fields and two records, not yet saved.
+    void MakeForm() {
+        const std::string source = dir.file("source.tif");
+        WriteImage(source, 800, 600, 300);
+        ASSERT_EQ(view->LoadFormImage(source), 1);
+        AddField({10, 10, 200, 60});
+        AddField({10, 100, 200, 150});
+        AddField({300, 100, 500, 150});
+        view->m_records.Open();
+        view->m_records.AppendRecord();
+        view->m_records.AppendRecord();
+        view->m_nRecordCount = 2;
+        view->m_records.SetCell(0, 1, "abc");
+        view->m_records.SetCell(1, 3, platform::Sjis("日本"));
+    }
+
+    std::string Doc(const char *ext = ".vld") const { return dir.file(std::string("form") + ext); }
+    QString Title() const { return frame->windowTitle(); }
+
+    std::vector<std::vector<uint8_t>> FourFiles() const {
+        std::vector<std::vector<uint8_t>> out;
+        for (const char *ext : {".vlp", ".vlt", ".vlf", ".vld"})
+            out.push_back(testsupport::ReadBytes(Doc(ext)));
+        return out;
+    }
+    size_t FilesInDir() const {
+        return size_t(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+    }
+
+    testsupport::TempDir dir;
+    testsupport::TempDir work;
+    WorkFolderEnv env{work.path()};
+    testsupport::MessageBoxRecorder boxes;
+    testsupport::FileDialogRecorder dialogs;
+    std::unique_ptr<CVorlanApp> app;
+    std::unique_ptr<TestFrameStub> frame;
+    CVorlanView *view = nullptr;
+    WORD savedDpi = 0;
+};
+
+TEST_F(DocumentsTest, SaveAndOpenRoundTripTheWholeForm) {
+    MakeForm();
+    const std::vector<uint8_t> pixels = Pixels(view->m_strImageFile);
+    view->m_attrList.FindField(2)->crText = 0x0000FF;
+    view->m_nPaperOffsetX = 12;
+    app->m_bModified = app->m_bImageModified = TRUE;
+    dialogs.answer(QString::fromStdString(Doc()));
+    view->OnFileSaveAs();
+    EXPECT_EQ(Title(), QStringLiteral("ルミナリス -form"));
+    EXPECT_FALSE(app->m_bModified);
+    EXPECT_FALSE(app->m_bImageModified);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].filter.contains(QStringLiteral("[vV][lL][dD]")));
+    EXPECT_EQ(FilesInDir(), 5u); // source.tif and the four
+
+    // Opened again by the base name (the command line's way): the same form.
+    view->OpenDocument(dir.file("form"));
+    EXPECT_EQ(Title(), QStringLiteral("ルミナリス -form"));
+    EXPECT_EQ(view->m_attrList.GetCount(), 3);
+    EXPECT_EQ(view->m_tmpl.nFieldCount, 3);
+    EXPECT_EQ(view->m_attrList.FindField(2)->crText, COLORREF(0x0000FF));
+    EXPECT_EQ(FindFieldByNumber(3, view->m_tmpl)->rcField.left, 300);
+    EXPECT_EQ(view->m_nRecordCount, 2);
+    EXPECT_EQ(view->m_records.GetCell(0, 1).value_or(""), "abc");
+    EXPECT_EQ(view->m_records.GetCell(1, 3).value_or(""), platform::Sjis("日本"));
+    EXPECT_EQ(view->m_nPaperOffsetX, 12);
+    EXPECT_EQ(Pixels(view->m_strImageFile), pixels);
+    EXPECT_EQ(view->m_nMode, MODE_INPUT);
+    EXPECT_FALSE(app->m_bModified);
+    EXPECT_EQ(app->GetRecentFileList().value(0), QString::fromStdString(Doc()));
+}
+
+TEST_F(DocumentsTest, AFailureInAnyWriteKeepsTheOldFormTitleAndFlags) {
+    MakeForm();
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    const auto old = FourFiles();
+    size_t total = 0;
+    for (const auto &f : old)
+        total += f.size();
+    view->m_records.SetCell(0, 2, "changed");
+    AddField({600, 10, 700, 60});
+    frame->setWindowTitle(QStringLiteral("before"));
+
+    // Offsets inside each of the four files as they are written in turn.
+    std::vector<long long> offsets = {0, 1, 100};
+    size_t start = 0;
+    for (const auto &f : old) {
+        offsets.push_back((long long)(start + f.size() / 2));
+        offsets.push_back((long long)(start + f.size() + 5));
+        start += f.size();
+    }
+    offsets.push_back((long long)total - 1);
+    for (long long offset : offsets) {
+        SCOPED_TRACE(offset);
+        app->m_bModified = app->m_bImageModified = TRUE;
+        boxes.clear();
+        int saved = 0;
+        {
+            testsupport::FailWritesAfter fail(offset);
+            saved = view->SaveDocument();
+        }
+        if (saved)
+            break; // past the last byte written: nothing left to fail
+        EXPECT_EQ(FourFiles(), old);
+        EXPECT_EQ(Title(), QStringLiteral("before"));
+        EXPECT_TRUE(app->m_bModified);
+        EXPECT_TRUE(app->m_bImageModified);
+        EXPECT_FALSE(boxes.shown().empty()); // the template writer also names its own failure
+        EXPECT_EQ(FilesInDir(), 5u);         // no temporary file left
+    }
+}
+
+TEST_F(DocumentsTest, AWriteProtectedFileIsNeverReplaced) {
+    MakeForm();
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    const auto old = FourFiles();
+    fs::permissions(Doc(".vlp"), fs::perms::owner_read);
+    if (::access(Doc(".vlp").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "file permissions do not bind this user";
+    app->m_bModified = TRUE;
+    EXPECT_EQ(view->SaveDocument(), 0);
+    EXPECT_EQ(boxes.last(), QStringLiteral("読取専用に設定されているか、共有違反、アクセス権の不足等のために上書きできません"));
+    EXPECT_EQ(FourFiles(), old);
+    EXPECT_TRUE(app->m_bModified);
+}
+
+TEST_F(DocumentsTest, AnAttributeFileOneRecordShortLeavesACleanEmptyForm) {
+    MakeForm();
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    // The same form's attributes with one field fewer.
+    view->m_attrList.RemoveField(3);
+    ASSERT_EQ(view->m_attrList.WriteFile(Doc(".vlf")), 1);
+    app->m_bModified = TRUE;
+    boxes.clear();
+    EXPECT_EQ(view->OpenDocument(Doc()), 0);
+    EXPECT_EQ(boxes.last(), QStringLiteral("テンプレートファイルの内容が正しくありません\r\nテンプレートファイルを読み込めませんでした"));
+    EXPECT_EQ(view->m_attrList.GetCount(), 0);
+    EXPECT_EQ(view->m_tmpl.nFieldCount, 0);
+    EXPECT_EQ(view->m_nMode, MODE_FIELD_CREATE);
+    EXPECT_EQ(view->m_nRecordCount, 0);
+    EXPECT_TRUE(view->m_strDocPath.empty());
+    EXPECT_EQ(Title(), QStringLiteral("ルミナリス"));
+    EXPECT_FALSE(app->m_bModified);
+}
+
+TEST_F(DocumentsTest, AReadOnlyDataFileIsMarkedAndSavedUnderANewName) {
+    MakeForm();
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    fs::permissions(Doc(), fs::perms::owner_read);
+    ASSERT_EQ(view->OpenDocument(Doc()), 1);
+    EXPECT_EQ(Title(), QStringLiteral("ルミナリス -【読取専用】form"));
+    EXPECT_FALSE(view->OnUpdateFileSave().enabled);
+
+    app->m_szAppDir = dir.path() + "/";
+    app->m_bModified = TRUE;
+    boxes.answer(IDYES);
+    dialogs.answer(std::nullopt);
+    EXPECT_FALSE(view->ConfirmDiscard()); // the save did not happen
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("このファイルは読み取り専用です\r\n名前を付けて保存しなおしてください"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].startFolder, QString::fromStdString(dir.path() + "/Data"));
+    EXPECT_TRUE(app->m_bModified);
+}
+
+TEST_F(DocumentsTest, TheRecordsStayTheDocumentsThroughSavesUndoAndEmptiedRecords) {
+    MakeForm();
+    dialogs.answer(QString::fromStdString(Doc()));
+    view->OnFileSaveAs();
+    EXPECT_EQ(view->m_records.FilePath(), Doc()); // the store's own data file follows the save
+
+    // A read-only document stays read-only whatever replaces its records.
+    fs::permissions(Doc(), fs::perms::owner_read);
+    ASSERT_EQ(view->OpenDocument(Doc()), 1);
+    ASSERT_TRUE(view->m_records.m_bReadOnly);
+    view->SetMode(MODE_FIELD_CREATE, 1);
+    platform::SendMessage(view, UM_SELECTFIELD, 0, 1);
+    platform::SendMessage(view, UM_ADDTOSELECTION, 0, 2);
+    view->ExecuteCommand(ID_FIELD_MERGE);
+    view->ExecuteCommand(ID_UNDO_BUTTON); // the records come back from the snapshot file
+    ASSERT_EQ(view->m_attrList.GetCount(), 3);
+    EXPECT_EQ(view->m_records.FilePath(), Doc());
+    EXPECT_TRUE(view->m_records.m_bReadOnly);
+    EXPECT_FALSE(view->OnUpdateFileSave().enabled);
+    boxes.answer(IDOK);
+    view->ExecuteCommand(ID_RECORD_DELETE_ALL);
+    EXPECT_EQ(view->m_nRecordCount, 1);
+    EXPECT_EQ(view->m_records.FilePath(), Doc());
+    EXPECT_FALSE(view->OnUpdateFileSave().enabled);
+
+    // Saving elsewhere makes the new file the store's, writable.
+    dialogs.answer(QString::fromStdString(dir.file("copy.vld")));
+    view->OnFileSaveAs();
+    EXPECT_EQ(view->m_records.FilePath(), dir.file("copy.vld"));
+    EXPECT_FALSE(view->m_records.m_bReadOnly);
+    EXPECT_TRUE(view->OnUpdateFileSave().enabled);
+    fs::permissions(Doc(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DocumentsTest, ATemplateReachingOutsideTheImageLosesThoseFieldsAndValuesFollowTheOrder) {
+    MakeForm();
+    // The template: four fields, the second outside an 800 x 600 image.
+    CTmpl saved;
+    InitTmpl(saved);
+    {
+        CVorlanView other;
+        auto add = [&](const RECT &rc) {
+            CField *f = create_fld(&other.m_tmpl.pFields);
+            f->rcField = rc;
+            f->attr.nFieldNo = int16_t(++other.m_tmpl.nFieldCount);
+            f->attr.nKind = 2;
+            other.m_attrList.AddField(f, "", 0, 400, 0, 12, 0, 0, 0, 0);
+        };
+        add({20, 20, 100, 60});
+        add({700, 500, 900, 700});
+        add({20, 200, 100, 260});
+        add({20, 300, 100, 360});
+        dialogs.answer(QString::fromStdString(dir.file("t.vlt")));
+        other.OnFileSaveTemplate();
+        free_template(&other.m_tmpl);
+    }
+    ASSERT_TRUE(fs::exists(dir.file("t.vlf")));
+    boxes.answer(IDOK); // overwrite the fields
+    dialogs.answer(QString::fromStdString(dir.file("t.vlt")));
+    view->OnFileOpenTemplate();
+    EXPECT_EQ(view->m_attrList.GetCount(), 3);
+    EXPECT_EQ(view->m_nRecordCount, 2);
+    // Old input positions 0, 1, 2 go to the new fields at positions 0, 1, 2.
+    EXPECT_EQ(view->m_records.GetCell(0, view->m_attrList.GetOrderField(0)).value_or(""), "abc");
+    EXPECT_EQ(view->m_records.GetCell(1, view->m_attrList.GetOrderField(2)).value_or(""), platform::Sjis("日本"));
+    EXPECT_TRUE(boxes.texts().size() >= 2);
+    EXPECT_TRUE(app->m_bModified);
+    free_template(&saved);
+}
+
+TEST_F(DocumentsTest, ImageExportReadsBackInEveryFormatAndNoAsksAgain) {
+    MakeForm();
+    const std::vector<uint8_t> pixels = Pixels(view->m_strImageFile);
+    g_wImageDpi = 300;
+    struct Case {
+        int filter;
+        const char *ext;
+    } cases[] = {{1, ".bmp"}, {2, ".tif"}, {3, ".tif"}, {4, ".tif"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filter);
+        const std::string out = dir.file("export" + std::to_string(c.filter));
+        app->m_bImageModified = TRUE;
+        dialogs.answer(QString::fromStdString(out), c.filter);
+        view->OnFileSaveImage();
+        int dpi = 0;
+        EXPECT_EQ(Pixels(out + c.ext, &dpi), pixels);
+        EXPECT_EQ(dpi, 300);
+        EXPECT_FALSE(app->m_bImageModified);
+    }
+    // An existing file: No shows the dialog again, cancelling it ends.
+    app->m_bImageModified = TRUE;
+    boxes.answer(IDNO);
+    dialogs.answer(QString::fromStdString(dir.file("export1")), 1);
+    dialogs.answer(std::nullopt);
+    const size_t before = dialogs.shown().size();
+    view->OnFileSaveImage();
+    EXPECT_EQ(dialogs.shown().size(), before + 2);
+    EXPECT_TRUE(app->m_bImageModified);
+}
+
+} // namespace
