@@ -218,8 +218,15 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 // look-ups whatever its length. dst may be src.
 // (Built for AVX2 as well where the processor has it: these loops are most of
 // the line separation's time.)
+// Clang cannot multiversion a function template (the fuzz build uses it):
+// there the window is built for the default target only.
+#if defined(__clang__)
+#define LUMINARIS_TEMPLATE_CLONES
+#else
+#define LUMINARIS_TEMPLATE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 template <bool And>
-__attribute__((target_clones("avx2", "default"))) void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
+LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
                                                                     int len, int offset, uint64_t *g, uint64_t *h) {
     auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
     for (int s = 0; s < n; s += len) {
