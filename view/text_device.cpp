@@ -15,37 +15,6 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 QString FieldText(std::string_view sjis) { return platform::SjisToQString(sjis, true); }
 
-// A line whose layout is its run of characters: no control characters, no
-// trailing space (the layout leaves it out of the aligned width), no
-// right-to-left text.
-bool IsPlainLine(const QString &text) {
-    if (text.isEmpty() || text.back().isSpace())
-        return false;
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x20 || (u >= 0x7f && u <= 0xa0) || u == 0xad || u == 0x2028 || u == 0x2029)
-            return false;
-        switch (ch.direction()) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirLRI:
-        case QChar::DirFSI:
-        case QChar::DirPDF:
-        case QChar::DirPDI:
-        case QChar::DirAN:
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 QtTextDevice::QtTextDevice(QPainter &painter, int ySign) : m_painter(painter), m_ySign(ySign < 0 ? -1 : 1) {
@@ -153,20 +122,17 @@ void QtTextDevice::DrawText(const RECT &rc, std::string_view text, UINT format) 
     m_painter.setFont(m_font);
     m_painter.setPen(m_colour);
     const QString s = FieldText(text);
-    const bool narrowed = NeedsNarrowedYen(s, m_cell.yenScale);
-    if (narrowed || IsPlainLine(s))
-        DrawAlignedLine(box, flags, text, s, narrowed);
+    if (NeedsNarrowedYen(s, m_cell.yenScale))
+        DrawAlignedNarrowedYenLine(box, flags, text, s);
     else
         m_painter.drawText(box, flags, s);
 }
 
-void QtTextDevice::DrawAlignedLine(const QRectF &box, int flags, std::string_view sjis, const QString &text,
-                                   bool narrowedYen) {
-    // Placed here as Qt's own layout would place it: aligned in the box,
-    // clipped only when it does not fit. Qt cannot lay out a narrowed
-    // glyph, and for a plain line its line breaking is most of the cost of
-    // a page. (A horizontal line's length, as the layout may just have
-    // measured it.)
+void QtTextDevice::DrawAlignedNarrowedYenLine(const QRectF &box, int flags, std::string_view sjis,
+                                              const QString &text) {
+    // Qt cannot lay out a narrowed glyph, so the line is placed here as Qt
+    // would place it: aligned in the box, clipped only when it does not fit.
+    // (A horizontal line's length, as the layout may just have measured it.)
     const double length = m_vertical ? LineAdvance(*m_metrics, text, m_cell.yenScale) : Length(sjis, text);
     const double lineBox = m_metrics->ascent() + m_metrics->descent();
     double x = box.left();
@@ -184,11 +150,7 @@ void QtTextDevice::DrawAlignedLine(const QRectF &box, int flags, std::string_vie
         m_painter.save();
         m_painter.setClipRect(box, Qt::IntersectClip);
     }
-    const QPointF baseline(x, top + m_metrics->ascent());
-    if (narrowedYen)
-        DrawNarrowedYenLine(m_painter, *m_metrics, baseline, text, m_cell.yenScale);
-    else
-        m_painter.drawText(baseline, text);
+    DrawNarrowedYenLine(m_painter, *m_metrics, QPointF(x, top + m_metrics->ascent()), text, m_cell.yenScale);
     if (clip)
         m_painter.restore();
 }

@@ -62,7 +62,7 @@ private:
     QRectF DeviceRect(const RECT &rc) const;
     double Length(std::string_view text, const QString &s);
     void DrawAt(double x, double y, const QString &text);
-    void DrawAlignedLine(const QRectF &box, int flags, std::string_view sjis, const QString &text, bool narrowedYen);
+    void DrawAlignedNarrowedYenLine(const QRectF &box, int flags, std::string_view sjis, const QString &text);
 
     // The fonts selected so far with their metrics: a print job selects the
     // same few fonts field after field, record after record, and measures
