@@ -91,6 +91,20 @@ void SetImageLoadEnvironment(ImageLoadEnvironment *env) {
 
 ImageLoadEnvironment &CurrentImageLoadEnvironment() { return *g_environment; }
 
+int16_t LookImageResolution(CPictInfo &pict, int dpi) {
+    const int16_t format = LookImageInfo(&pict);
+    int resolution = pict.nDpi;
+    if (resolution < 200 || resolution > 600) {
+        resolution = dpi != -1 ? dpi : CurrentImageLoadEnvironment().AskResolution();
+        if (resolution <= 0) {
+            Tell(kMsgNoResolution);
+            return kNoImageResolution;
+        }
+    }
+    g_wImageDpi = WORD(resolution);
+    return format;
+}
+
 int OpenImageFile(const std::string &sourcePath, std::string &workPath, HGLOBAL *phBits,
                   HGLOBAL *phHeader, BOOL rotate, int dpi) {
     workPath.clear();
@@ -100,21 +114,14 @@ int OpenImageFile(const std::string &sourcePath, std::string &workPath, HGLOBAL 
     ImageLoadEnvironment &env = CurrentImageLoadEnvironment();
     LoadScope scope;
     scope.setName(sourcePath);
-    const int16_t format = LookImageInfo(&scope.pict);
+    const int16_t format = LookImageResolution(scope.pict, dpi);
+    if (format == kNoImageResolution) {
+        g_wImageFileMode = IMAGE_FILE_BMP;
+        return 0;
+    }
     // The reader follows the content, not the name: a TIFF called ".bmp" is
     // converted like any other TIFF.
     g_wImageFileMode = format == PICT_FMT_TIFF ? IMAGE_FILE_TIFF : IMAGE_FILE_BMP;
-
-    int resolution = scope.pict.nDpi;
-    if (resolution < 200 || resolution > 600) {
-        resolution = dpi != -1 ? dpi : env.AskResolution();
-        if (resolution <= 0) {
-            g_wImageFileMode = IMAGE_FILE_BMP;
-            Tell(kMsgNoResolution);
-            return 0;
-        }
-    }
-    g_wImageDpi = WORD(resolution);
 
     scope.workPath = platform::CreateTempFile(env.WorkFolder(), "Temp", ".tmp");
     if (scope.workPath.empty()) {

@@ -38,6 +38,14 @@ extern const char *const kMsgInvalidFile;
 extern const char *const kMsgFileReadError;
 extern const char *const kMsgScanFileError;
 
+// Reads the header of the image file pict names and settles the resolution
+// it is opened at (g_wImageDpi): the file's own when 200 to 600 dpi, else
+// dpi, or asked when dpi is -1. The file's format as LookImageInfo gives it,
+// or kNoImageResolution without a resolution (the user has been told).
+constexpr int16_t kNoImageResolution = -32768;
+struct CPictInfo;
+int16_t LookImageResolution(CPictInfo &pict, int dpi);
+
 // Loads any BMP or TIFF into a new working image through a BMP work copy in
 // the "Work" folder. dpi: the resolution to use when the file's own is not
 // 200 to 600, or -1 to ask. 1 loaded (workPath names the work copy), 0 failed

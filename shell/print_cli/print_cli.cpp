@@ -85,13 +85,15 @@ std::optional<int> RunCommandLinePrint(const QStringList &arguments) {
     QDir().mkpath(QString::fromStdString(app.WorkFolderPath()));
     ScopedImageLoadEnvironment imageLoad(&app);
 
-    // The form is opened as the open command opens it, in a view that is
-    // never shown.
+    // The form is opened in a view that is never shown: as the open command
+    // opens it, or, when only the text is printed, without the image it
+    // would never draw.
     CVorlanView view;
     view.resize(800, 600);
     view.OnInitialUpdate();
     int result = 1;
-    if (view.OpenDocument(QFile::encodeName(arguments[2]).toStdString())) {
+    const std::string form = QFile::encodeName(arguments[2]).toStdString();
+    if (app.m_env.bPrintTextOnly ? view.OpenDocumentForTextPrint(form) : view.OpenDocument(form)) {
         AppPrinter() = *printer;
         view.SetPrinter(*printer);
         view.m_nPrintRange = 0; // every record

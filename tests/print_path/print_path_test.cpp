@@ -12,6 +12,7 @@
 #include "shell/controls/control_owner.h"
 #include "shell/frame/main_frame.h"
 #include "shell/image_load_env/image_load_env.h"
+#include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
 #include "support/dialog_script.h"
 #include "support/saved_form.h"
@@ -850,6 +851,39 @@ TEST_F(PrintCommandLineTest, MissingFormExitsOneWithTheReasonAndWritesNothing) {
         run({QStringLiteral("-pt"), QString::fromStdString(base), QStringLiteral("no-such-queue-here")}, err),
         1);
     EXPECT_TRUE(err.contains(QString::fromUtf8(kMsgNoPrinter))) << err.toStdString();
+}
+
+// Text only, as the settings say: the form is opened without its image being
+// decoded, and prints the same records; an image whose header cannot be read
+// still fails the print.
+TEST_F(PrintCommandLineTest, TextOnlyPrintOpensTheFormWithoutItsImage) {
+    CVorlanSettings settings;
+    settings.SetDefaultSettings();
+    settings.m_env.bPrintTextOnly = 1;
+    ASSERT_TRUE(SaveSettingsFile(home.file(kSettingsFileName), settings));
+    const std::string base = work.file("textonly");
+    testsupport::SavedFormSpec spec;
+    spec.records = 3;
+    spec.value = [](int r, int f) {
+        return f == 1 ? "VALUE-" + std::to_string(r + 1) : std::string("\\1,234");
+    };
+    ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
+    const std::string out = work.file("textonly.pdf");
+    QString err;
+    EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(base), QString::fromStdString(out)}, err), 0)
+        << err.toStdString();
+    EXPECT_EQ(PdfPages(out), 3);
+    EXPECT_EQ(RecordsOnPages(out), (std::vector<int>{1, 2, 3}));
+
+    {
+        QFile vlp(QString::fromStdString(base + ".vlp"));
+        ASSERT_TRUE(vlp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        vlp.write("not an image");
+    }
+    const std::string broken = work.file("broken.pdf");
+    EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(base), QString::fromStdString(broken)}, err), 1);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(broken)));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,9 +22,20 @@ QtTextDevice::QtTextDevice(QPainter &painter, int ySign) : m_painter(painter), m
 }
 
 void QtTextDevice::SelectFont(const QFont &font, bool vertical) {
-    m_font = font;
-    m_metrics.emplace(font);
-    m_cell = CellMetricsOf(font, *m_metrics);
+    // The field fonts come from a cache, so the same font is the same copy.
+    auto known = std::find_if(m_known.begin(), m_known.end(),
+                              [&font](const KnownFont &k) { return k.font.isCopyOf(font); });
+    if (known == m_known.end()) {
+        if (m_known.size() >= kKnownFonts)
+            m_known.clear();
+        QFontMetricsF metrics(font);
+        const CellMetrics cell = CellMetricsOf(font, metrics);
+        m_known.push_back(KnownFont{font, metrics, cell});
+        known = m_known.end() - 1;
+    }
+    m_font = known->font;
+    m_metrics = known->metrics;
+    m_cell = known->cell;
     m_lastLength = -1;
     m_vertical = vertical;
 }
@@ -111,15 +123,17 @@ void QtTextDevice::DrawText(const RECT &rc, std::string_view text, UINT format) 
     m_painter.setPen(m_colour);
     const QString s = FieldText(text);
     if (NeedsNarrowedYen(s, m_cell.yenScale))
-        DrawAlignedNarrowedYenLine(box, flags, s);
+        DrawAlignedNarrowedYenLine(box, flags, text, s);
     else
         m_painter.drawText(box, flags, s);
 }
 
-void QtTextDevice::DrawAlignedNarrowedYenLine(const QRectF &box, int flags, const QString &text) {
+void QtTextDevice::DrawAlignedNarrowedYenLine(const QRectF &box, int flags, std::string_view sjis,
+                                              const QString &text) {
     // Qt cannot lay out a narrowed glyph, so the line is placed here as Qt
     // would place it: aligned in the box, clipped only when it does not fit.
-    const double length = LineAdvance(*m_metrics, text, m_cell.yenScale);
+    // (A horizontal line's length, as the layout may just have measured it.)
+    const double length = m_vertical ? LineAdvance(*m_metrics, text, m_cell.yenScale) : Length(sjis, text);
     const double lineBox = m_metrics->ascent() + m_metrics->descent();
     double x = box.left();
     if (flags & Qt::AlignHCenter)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 
@@ -61,10 +62,21 @@ private:
     QRectF DeviceRect(const RECT &rc) const;
     double Length(std::string_view text, const QString &s);
     void DrawAt(double x, double y, const QString &text);
-    void DrawAlignedNarrowedYenLine(const QRectF &box, int flags, const QString &text);
+    void DrawAlignedNarrowedYenLine(const QRectF &box, int flags, std::string_view sjis, const QString &text);
+
+    // The fonts selected so far with their metrics: a print job selects the
+    // same few fonts field after field, record after record, and measures
+    // each once.
+    struct KnownFont {
+        QFont font;
+        QFontMetricsF metrics;
+        CellMetrics cell;
+    };
+    static constexpr size_t kKnownFonts = 32;
 
     QPainter &m_painter;
     int m_ySign;
+    std::vector<KnownFont> m_known;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
     CellMetrics m_cell;

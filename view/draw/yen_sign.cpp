@@ -35,7 +35,9 @@ void DrawNarrowedYenLine(QPainter &painter, const QFontMetricsF &fm, QPointF bas
         if (end > runStart) {
             const QString run = text.mid(runStart, end - runStart);
             painter.drawText(QPointF(x, baseline.y()), run);
-            x += fm.horizontalAdvance(run);
+            // The last run's length would move nothing.
+            if (end < text.size())
+                x += fm.horizontalAdvance(run);
         }
     };
     for (qsizetype i = 0; i < text.size(); ++i) {

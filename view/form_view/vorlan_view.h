@@ -275,6 +275,15 @@ public:
     // The open command after its dialog; also the command line's open. path
     // may name any of the form's four files or its base name. 1 opened.
     int OpenDocument(const std::string &path);
+    // A form for a text-only print (the command line's): its records,
+    // fields and the image's resolution, read as OpenDocument reads them,
+    // without decoding the image, finding its cells or showing anything.
+    // 1 opened; 0 failed (message shown, the view empty).
+    int OpenDocumentForTextPrint(const std::string &path);
+    // The parts both opens share: the records and their paper offset, and
+    // the template and attributes. Null, or the message of the failure.
+    const char *ReadDocumentRecords(const std::string &vld);
+    const char *ReadDocumentFields(const std::string &vlt, const std::string &vlf);
     void RemapRecords(const std::vector<int32_t> &oldOrder);
     LRESULT OnScannedImage(WPARAM dpi, LPARAM path);
     int SetFontSize(int size);

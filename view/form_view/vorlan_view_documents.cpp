@@ -384,28 +384,14 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
     };
 
     m_strDocPath = path;
-    if (m_records.Open(path) != 0 || !platform::FileExists(path))
-        return fail(kMsgCannotReadData);
-    m_nRecordCount = m_records.GetRecordCount();
-    const POINT offset = m_records.GetPaperOffset();
-    const int pair[2] = {int(offset.x), int(offset.y)};
-    OnSetPaperOffset(0, platform::ToLParam(pair));
-    m_nCurRecord = 0;
+    if (const char *error = ReadDocumentRecords(path))
+        return fail(error);
 
     if (!LoadFormImage(vlp))
         return fail(nullptr); // its own message has been shown
 
-    ClearTmpl(m_tmpl);
-    m_attrList.RemoveAll();
-    if (platform::FileExists(vlt) || !platform::FileExists(vlf)) {
-        int16_t dpi = int16_t(g_wImageDpi);
-        if (ReadTmplFileWithDpi(m_tmpl, vlt, dpi) != TMPL_OK)
-            return fail(kMsgCannotReadFields);
-    }
-    if (!m_attrList.ReadFile(vlf))
-        return fail(kMsgBadAttrFileDoc);
-    if (m_attrList.GetCount() != m_tmpl.nFieldCount || m_attrList.GetCount() != count_fields(m_tmpl.pFields))
-        return fail(kMsgCountMismatch);
+    if (const char *error = ReadDocumentFields(vlt, vlf))
+        return fail(error);
 
     m_bReadOnlyDoc = m_records.m_bReadOnly;
     const QString base = QString::fromStdString(BaseName(path));
@@ -435,6 +421,66 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
         app->AddToRecentFileList(QString::fromStdString(path));
     Modified() = 0;
     ImageModified() = 0;
+    return 1;
+}
+
+const char *CVorlanView::ReadDocumentRecords(const std::string &vld) {
+    if (m_records.Open(vld) != 0 || !platform::FileExists(vld))
+        return kMsgCannotReadData;
+    m_nRecordCount = m_records.GetRecordCount();
+    const POINT offset = m_records.GetPaperOffset();
+    const int pair[2] = {int(offset.x), int(offset.y)};
+    OnSetPaperOffset(0, platform::ToLParam(pair));
+    m_nCurRecord = 0;
+    return nullptr;
+}
+
+const char *CVorlanView::ReadDocumentFields(const std::string &vlt, const std::string &vlf) {
+    ClearTmpl(m_tmpl);
+    m_attrList.RemoveAll();
+    if (platform::FileExists(vlt) || !platform::FileExists(vlf)) {
+        int16_t dpi = int16_t(g_wImageDpi);
+        if (ReadTmplFileWithDpi(m_tmpl, vlt, dpi) != TMPL_OK)
+            return kMsgCannotReadFields;
+    }
+    if (!m_attrList.ReadFile(vlf))
+        return kMsgBadAttrFileDoc;
+    if (m_attrList.GetCount() != m_tmpl.nFieldCount || m_attrList.GetCount() != count_fields(m_tmpl.pFields))
+        return kMsgCountMismatch;
+    return nullptr;
+}
+
+int CVorlanView::OpenDocumentForTextPrint(const std::string &chosen) {
+    const std::string path = DataFileOf(chosen);
+    auto fail = [this](const char *message) {
+        if (message)
+            Show(message);
+        ClearTmpl(m_tmpl);
+        m_attrList.RemoveAll();
+        m_records.Open();
+        m_nRecordCount = 0;
+        m_nCurRecord = 0;
+        m_strDocPath.clear();
+        return 0;
+    };
+    m_strDocPath = path;
+    if (const char *error = ReadDocumentRecords(path))
+        return fail(error);
+    // Of the image only the resolution the fields are placed by, settled as
+    // the full open settles it; nothing is decoded.
+    std::string vlp = WithExtension(path, ".vlp");
+    CPictInfo pict;
+    InitCPictInfo(&pict);
+    pict.pszFileName = vlp.data();
+    const int16_t format = LookImageResolution(pict, -1);
+    ClearCPictInfo(&pict);
+    if (format == kNoImageResolution)
+        return fail(nullptr); // its own message has been shown
+    if (format != PICT_FMT_TIFF && format != PICT_FMT_BMP)
+        return fail(kMsgUnsupportedFormat);
+    if (const char *error = ReadDocumentFields(WithExtension(path, ".vlt"), WithExtension(path, ".vlf")))
+        return fail(error);
+    m_bReadOnlyDoc = m_records.m_bReadOnly;
     return 1;
 }
 
