@@ -154,11 +154,3 @@ BENCHMARK(BM_OpenFullForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTi
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

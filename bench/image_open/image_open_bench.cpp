@@ -92,11 +92,3 @@ BENCHMARK(BM_OpenFormToFieldsOnScreen)->Unit(benchmark::kMillisecond)->MinTime(2
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -64,11 +64,3 @@ BENCHMARK(BM_ImportCsv300x40)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -79,11 +79,3 @@ void RepaintAtFullSize(benchmark::State &state) {
 BENCHMARK(RepaintAtFit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(RepaintAtFullSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
