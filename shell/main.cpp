@@ -12,6 +12,8 @@
 #include "view/form_view/vorlan_view.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -65,6 +67,15 @@ int main(int argc, char **argv) {
     if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    // One Japanese face for the whole interface, so that digits beside kana
+    // do not switch to another font in mid-text (the status bar, labels).
+    for (const char *face : {"IPAexGothic", "IPAPGothic", "IPAGothic"})
+        if (QFontDatabase::hasFamily(QString::fromLatin1(face))) {
+            QFont ui = QApplication::font();
+            ui.setFamily(QString::fromLatin1(face));
+            QApplication::setFont(ui);
+            break;
+        }
 
     CVorlanApp app;
     ScopedImageLoadEnvironment imageLoadEnv(&app);
