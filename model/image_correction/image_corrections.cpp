@@ -3,6 +3,7 @@
 #include "model/image_correction/clear_image_rect.h"
 #include "model/image_correction/correction_faults.h"
 #include "model/image_correction/correction_messages.h"
+#include "model/image_correction/level_turn.h"
 #include "model/image_correction/reduce_image.h"
 #include "model/image_correction/skew_detection.h"
 #include "model/image_correction/work_file_change.h"
@@ -98,7 +99,9 @@ int16_t Turn(CPictInfo *pi, TurnKind kind, double angle) {
     case TurnKind::Half:
         return Make180DegreeRotatedImage(pi);
     case TurnKind::Angle:
-        return RISimpleRotation(pi, angle);
+        // Bi-level pages are resampled so that straightened rules come out
+        // level; grey ones keep the area-mapped turn.
+        return pi->nBitCount == 1 ? TurnBilevelLevel(pi, angle) : RISimpleRotation(pi, angle);
     }
     return RI_ERR_PARAM;
 }

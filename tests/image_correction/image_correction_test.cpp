@@ -6,6 +6,7 @@
 #include "model/image_correction/correction_faults.h"
 #include "model/image_correction/correction_messages.h"
 #include "model/image_correction/image_corrections.h"
+#include "model/image_correction/level_turn.h"
 #include "model/image_correction/line_skew.h"
 #include "model/image_correction/reduce_image.h"
 #include "model/image_correction/skew_detection.h"
@@ -247,14 +248,74 @@ TEST_F(CorrectionTest, AutomaticDeskewLeavesTheRulesLevel) {
             CorrectionResult r = AutoDeskew(w, dir.path(), WORD(c.dpi));
             ASSERT_TRUE(r.ok) << r.message;
             EXPECT_NEAR(r.angle, found, 1e-9);
-            // At 5 degrees the three-shear turn leaves 600 dpi rules about
-            // 0.023 degrees off; the smaller angles stay within the limit.
-            const double tolerance = c.dpi == 600 && std::fabs(degrees) > 4 ? 0.025 : c.tolerance;
-            EXPECT_LE(std::fabs(RuleAngle(ImageView(r.image), f.height() / 2, f.mm(4)) - (drawn - degrees)), tolerance);
+            const double residual = RuleAngle(ImageView(r.image), f.height() / 2, f.mm(4)) - (drawn - degrees);
+            EXPECT_LE(std::fabs(residual), c.tolerance);
             EXPECT_TRUE(platform::FileExists(r.newFile));
             platform::RemoveFile(r.newFile);
             FreeWorkImage(w);
         }
+}
+
+// Turned back by exactly the angle it was drawn at, a ruled page comes out
+// level to well within the straightening limits at every angle and both
+// resolutions; shear turns missed by 0.023 degrees (600 dpi) and 0.046
+// (300 dpi) at 5 degrees and by about tan^3 of the angle below 3.4 degrees.
+TEST_F(CorrectionTest, TurningByTheDrawnAngleLevelsTheRules) {
+    const struct {
+        int dpi;
+        double degrees;
+    } cases[] = {{300, 2.0}, {300, 5.0}, {300, -3.0}, {300, -8.5}, {600, 5.0}};
+    for (const auto &[dpi, degrees] : cases) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi, " << degrees << " degrees");
+        const Form f = RuledForm(dpi, degrees);
+        const std::string file = WriteWorkFile(f, dir.file("ruled.bmp"));
+        CorrectionResult r = TurnWorkFile(file, dir.path(), TurnKind::Angle, degrees, WORD(dpi));
+        ASSERT_TRUE(r.ok) << r.message;
+        const ImageView v(r.image);
+        EXPECT_EQ(v.height(), f.height());
+        EXPECT_LE(std::fabs(RuleAngle(v, f.height() / 2, f.mm(4))), 0.002);
+        // The rule through the centre stays on the centre row.
+        EXPECT_TRUE(v.at(v.width() / 2, f.height() / 2));
+        platform::RemoveFile(r.newFile);
+    }
+}
+
+// The turn copies whole source bytes where it can; every pixel must still be
+// the one its centre falls in, at widths off the byte and both directions.
+TEST(LevelTurnTest, EveryPixelTakesTheSourcePixelItsCentreFallsIn) {
+    for (int width : {203, 256})
+        for (double degrees : {0.7, -4.3, 9.0}) {
+            SCOPED_TRACE(testing::Message() << width << " wide, " << degrees << " degrees");
+            Form f(width, 157, 300);
+            uint32_t seed = 12345;
+            for (int y = 0; y < f.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    if ((seed >> 16) & 1)
+                        f.setPixel(x, y);
+                }
+            imagetest::Pict p(f);
+            ASSERT_EQ(TurnBilevelLevel(&p.pi, degrees), 1);
+            ASSERT_EQ(p.pi.nWidth, width);
+            ASSERT_EQ(p.pi.nHeight, f.height());
+            const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+            const double cx = width / 2.0, cy = f.height() / 2.0;
+            int mismatches = 0;
+            for (int y = 0; y < f.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                    const double sx = cx + dx * c - dy * s, sy = cy + dx * s + dy * c;
+                    // Centres within a hair of a pixel edge may round either way.
+                    if (std::fabs(sx - std::round(sx)) < 1e-6 || std::fabs(sy - std::round(sy)) < 1e-6)
+                        continue;
+                    const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
+                    const bool want = ix >= 0 && iy >= 0 && ix < width && iy < f.height() && f.pixel(ix, iy);
+                    mismatches += (p.at(x, y) != 0) != want;
+                }
+            EXPECT_EQ(mismatches, 0);
+        }
+    imagetest::Pict none;
+    EXPECT_EQ(TurnBilevelLevel(&none.pi, 1.0), RI_ERR_PARAM);
 }
 
 TEST_F(CorrectionTest, APageOfTextOnlyStraightens) {
