@@ -322,15 +322,19 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
             std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
             tFresh = true;
             if (++tBlocks >= tStreak) {
-                for (int kx = 0; kx < words; ++kx) {
-                    uint64_t all = tRing[kx];
-                    for (int b = 1; b < tStreak && all; ++b)
-                        all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
-                    tAll[kx] = all;
+                // One sweep: word kx - 1 is tested once word kx is known
+                // (tAll[words] stays 0).
+                for (int kx = 0; kx <= words; ++kx) {
+                    uint64_t all = 0;
+                    if (kx < words) {
+                        all = tRing[kx];
+                        for (int b = 1; b < tStreak && all; ++b)
+                            all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
+                        tAll[kx] = all;
+                    }
+                    if (kx > 0 && tAll[kx - 1] && std::popcount(tAll[kx - 1]) + std::popcount(all) >= k)
+                        cand[kx - 1] |= 2;
                 }
-                for (int kx = 0; kx < words; ++kx)
-                    if (tAll[kx] && std::popcount(tAll[kx]) + std::popcount(tAll[kx + 1]) >= k)
-                        cand[kx] |= 2;
             }
         }
     }
@@ -352,9 +356,14 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     std::vector<Span> spans(size_t(n), Span{words, -1});
     for (int y = 0; y < n; ++y) {
         const uint64_t *row = plane.row(y);
+        // Four words at a time over the white: most of a form row is.
         int f = 0, l = words - 1;
+        while (f + 4 <= words && !(row[f] | row[f + 1] | row[f + 2] | row[f + 3]))
+            f += 4;
         while (f < words && !row[f])
             ++f;
+        while (l - 3 > f && !(row[l] | row[l - 1] | row[l - 2] | row[l - 3]))
+            l -= 4;
         while (l >= f && !row[l])
             --l;
         spans[size_t(y)] = Span{f, l};
@@ -483,16 +492,16 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             const uint64_t *v = vert + size_t(y - lo) * wv, *own = near + size_t(y - lo) * wn;
             const uint64_t *t = thick + size_t(y - lo) * wt;
             uint64_t any = 0;
-            for (size_t j = 0; j < wv; ++j) {
-                fv[vc[j]] = v[j];
+            for (size_t j = 0; j < wv; ++j)
                 any |= v[j];
-            }
-            for (size_t j = 0; j < wt; ++j) {
-                ft[tc[j]] = t[j];
+            for (size_t j = 0; j < wt; ++j)
                 any |= t[j];
-            }
             if (!any)
-                continue; // every word of fv and ft is 0 again
+                continue; // most rows: nothing to spread, fv and ft stay 0
+            for (size_t j = 0; j < wv; ++j)
+                fv[vc[j]] = v[j];
+            for (size_t j = 0; j < wt; ++j)
+                ft[tc[j]] = t[j];
             uint64_t *out = lines.row(y);
             for (const int kx : uc) {
                 uint64_t vw = fv[kx];
