@@ -290,8 +290,14 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
     const int words = plane.words;
     int vBlocks = 0, tBlocks = 0;
     bool tFresh = true; // tAnd holds no row of the block yet
+    // A block without ink (v) or with a white row (t) leaves its ring slot
+    // white, and so every AND over a streak holding it: those sweeps go.
+    bool vInk = false, tWhiteRow = false;
+    int vLastWhite = -1, tLastWhite = -1; // the latest such block
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
+        vInk |= sp.first <= sp.last;
+        tWhiteRow |= sp.first > sp.last;
         const uint64_t *row = plane.row(y);
         for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
@@ -307,9 +313,15 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
         tFresh = false;
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
-            for (int kx = 0; kx < words; ++kx)
-                slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
-            if (++vBlocks >= vStreak)
+            if (vInk) {
+                for (int kx = 0; kx < words; ++kx)
+                    slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
+            } else {
+                std::fill(slot, slot + words, 0);
+                vLastWhite = vBlocks;
+            }
+            vInk = false;
+            if (++vBlocks >= vStreak && vLastWhite < vBlocks - vStreak)
                 for (int kx = 0; kx < words; ++kx) {
                     uint64_t all = vRing[kx];
                     for (int b = 1; b < vStreak && all; ++b)
@@ -321,7 +333,10 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
         if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
             std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
             tFresh = true;
-            if (++tBlocks >= tStreak) {
+            if (tWhiteRow)
+                tLastWhite = tBlocks;
+            tWhiteRow = false;
+            if (++tBlocks >= tStreak && tLastWhite < tBlocks - tStreak) {
                 // One sweep: word kx - 1 is tested once word kx is known
                 // (tAll[words] stays 0).
                 for (int kx = 0; kx <= words; ++kx) {
