@@ -89,8 +89,10 @@ int ReadHeaderInt32(const uint8_t *p) {
 
 } // namespace
 
-void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_t *dst, int dstBytesPerRow,
-                     int dstX, int dstY) {
+// (Built for x86-64-v3 as well: its byte-swapping loads and stores.)
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_t *dst, int dstBytesPerRow,
+                int dstX, int dstY) {
     if (!src || !dst || area.left < 0 || area.top < 0 || area.right < area.left || area.bottom < area.top)
         return;
     const int firstByte = int(area.left / 8);

@@ -139,8 +139,10 @@ struct Labeller {
 
 } // namespace
 
-void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
-              BitPlane &plane) {
+// (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
+         BitPlane &plane) {
     const int w = right - left + 1;
     plane.width = w + 2 * margin;
     plane.height = bottom - top + 1 + 2 * margin;
@@ -196,8 +198,23 @@ void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right
             };
             for (int k = firstWord; k < inFirst; ++k)
                 edgeWord(k);
-            for (int k = inFirst; k <= inLast; ++k)
-                dst[k] = LoadBigEndian64(src + base + 8L * k) & mask[size_t(k)];
+            // Only the area's first and last word need the mask; the words
+            // between are whole source bytes, four at a time.
+            auto at = [&](int k) { return src + (base + 8L * k); }; // inside the row
+            int k = inFirst;
+            for (; k <= inLast && k <= firstWord; ++k)
+                dst[k] = LoadBigEndian64(at(k)) & mask[size_t(k)];
+            const int midLast = std::min(inLast, lastWord - 1);
+            for (; k + 3 <= midLast; k += 4) {
+                dst[k] = LoadBigEndian64(at(k));
+                dst[k + 1] = LoadBigEndian64(at(k + 1));
+                dst[k + 2] = LoadBigEndian64(at(k + 2));
+                dst[k + 3] = LoadBigEndian64(at(k + 3));
+            }
+            for (; k <= midLast; ++k)
+                dst[k] = LoadBigEndian64(at(k));
+            for (; k <= inLast; ++k)
+                dst[k] = LoadBigEndian64(at(k)) & mask[size_t(k)];
             for (int k = std::max(inFirst, inLast + 1); k <= lastWord; ++k)
                 edgeWord(k);
             continue;

@@ -290,8 +290,14 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
     const int words = plane.words;
     int vBlocks = 0, tBlocks = 0;
     bool tFresh = true; // tAnd holds no row of the block yet
+    // A block without ink (v) or with a white row (t) leaves its ring slot
+    // white, and so every AND over a streak holding it: those sweeps go.
+    bool vInk = false, tWhiteRow = false;
+    int vLastWhite = -1, tLastWhite = -1; // the latest such block
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
+        vInk |= sp.first <= sp.last;
+        tWhiteRow |= sp.first > sp.last;
         const uint64_t *row = plane.row(y);
         for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
@@ -307,9 +313,15 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
         tFresh = false;
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
-            for (int kx = 0; kx < words; ++kx)
-                slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
-            if (++vBlocks >= vStreak)
+            if (vInk) {
+                for (int kx = 0; kx < words; ++kx)
+                    slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
+            } else {
+                std::fill(slot, slot + words, 0);
+                vLastWhite = vBlocks;
+            }
+            vInk = false;
+            if (++vBlocks >= vStreak && vLastWhite < vBlocks - vStreak)
                 for (int kx = 0; kx < words; ++kx) {
                     uint64_t all = vRing[kx];
                     for (int b = 1; b < vStreak && all; ++b)
@@ -321,16 +333,23 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
         if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
             std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
             tFresh = true;
-            if (++tBlocks >= tStreak) {
-                for (int kx = 0; kx < words; ++kx) {
-                    uint64_t all = tRing[kx];
-                    for (int b = 1; b < tStreak && all; ++b)
-                        all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
-                    tAll[kx] = all;
+            if (tWhiteRow)
+                tLastWhite = tBlocks;
+            tWhiteRow = false;
+            if (++tBlocks >= tStreak && tLastWhite < tBlocks - tStreak) {
+                // One sweep: word kx - 1 is tested once word kx is known
+                // (tAll[words] stays 0).
+                for (int kx = 0; kx <= words; ++kx) {
+                    uint64_t all = 0;
+                    if (kx < words) {
+                        all = tRing[kx];
+                        for (int b = 1; b < tStreak && all; ++b)
+                            all &= tRing[size_t(b) * size_t(words) + size_t(kx)];
+                        tAll[kx] = all;
+                    }
+                    if (kx > 0 && tAll[kx - 1] && std::popcount(tAll[kx - 1]) + std::popcount(all) >= k)
+                        cand[kx - 1] |= 2;
                 }
-                for (int kx = 0; kx < words; ++kx)
-                    if (tAll[kx] && std::popcount(tAll[kx]) + std::popcount(tAll[kx + 1]) >= k)
-                        cand[kx] |= 2;
             }
         }
     }
@@ -352,9 +371,14 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     std::vector<Span> spans(size_t(n), Span{words, -1});
     for (int y = 0; y < n; ++y) {
         const uint64_t *row = plane.row(y);
+        // Four words at a time over the white: most of a form row is.
         int f = 0, l = words - 1;
+        while (f + 4 <= words && !(row[f] | row[f + 1] | row[f + 2] | row[f + 3]))
+            f += 4;
         while (f < words && !row[f])
             ++f;
+        while (l - 3 > f && !(row[l] | row[l - 1] | row[l - 2] | row[l - 3]))
+            l -= 4;
         while (l >= f && !row[l])
             --l;
         spans[size_t(y)] = Span{f, l};
@@ -483,16 +507,16 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             const uint64_t *v = vert + size_t(y - lo) * wv, *own = near + size_t(y - lo) * wn;
             const uint64_t *t = thick + size_t(y - lo) * wt;
             uint64_t any = 0;
-            for (size_t j = 0; j < wv; ++j) {
-                fv[vc[j]] = v[j];
+            for (size_t j = 0; j < wv; ++j)
                 any |= v[j];
-            }
-            for (size_t j = 0; j < wt; ++j) {
-                ft[tc[j]] = t[j];
+            for (size_t j = 0; j < wt; ++j)
                 any |= t[j];
-            }
             if (!any)
-                continue; // every word of fv and ft is 0 again
+                continue; // most rows: nothing to spread, fv and ft stay 0
+            for (size_t j = 0; j < wv; ++j)
+                fv[vc[j]] = v[j];
+            for (size_t j = 0; j < wt; ++j)
+                ft[tc[j]] = t[j];
             uint64_t *out = lines.row(y);
             for (const int kx : uc) {
                 uint64_t vw = fv[kx];
