@@ -37,6 +37,7 @@
 #include <optional>
 
 #include <string>
+#include <functional>
 #include <vector>
 
 class CorrectionResult; // image corrections
@@ -128,6 +129,7 @@ public:
     void OnRecordLast();
     void OnFieldAlign(UINT id);
     void OnFieldSameSize(UINT id);
+    void ReshapeSelectedFields(const std::function<void(const std::vector<CField *> &)> &reshape);
     void OnCopyAttr();
     void OnPasteAttr();
     void OnClearText();

@@ -21,6 +21,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <cstring>
 
@@ -178,7 +179,9 @@ void CVorlanView::OnClearText() {
 
 // ---------------------------------------------------------------- geometry
 
-void CVorlanView::OnFieldAlign(UINT id) {
+// Align and same size share one road: the selected fields' rectangles go
+// into one rectangle undo, change together and are shown again.
+void CVorlanView::ReshapeSelectedFields(const std::function<void(const std::vector<CField *> &)> &reshape) {
     std::vector<CField *> fields;
     for (DWORD n : m_dwaSelection)
         if (CField *f = FindFieldByNumber(int(n), m_tmpl))
@@ -188,59 +191,54 @@ void CVorlanView::OnFieldAlign(UINT id) {
     m_wndPictFrame.ClearSelection();
     std::vector<int32_t> numbers;
     std::vector<RECT> old;
-    LONG top = INT_MAX, bottom = INT_MIN, left = INT_MAX, right = INT_MIN;
-    for (CField *f : fields) {
+    for (const CField *f : fields) {
         numbers.push_back(f->attr.nFieldNo);
         old.push_back(f->rcField);
-        top = std::min(top, f->rcField.top);
-        bottom = std::max(bottom, f->rcField.bottom);
-        left = std::min(left, f->rcField.left);
-        right = std::max(right, f->rcField.right);
     }
     m_undo.SetRectsAction(UNDO_RECTS, numbers, old);
-    for (CField *f : fields) {
-        RECT &r = f->rcField;
-        const LONG w = r.right - r.left, h = r.bottom - r.top;
-        switch (id) {
-        case ID_FIELD_ALIGN_TOP: r.top = top; r.bottom = top + h; break;
-        case ID_FIELD_ALIGN_BOTTOM: r.bottom = bottom; r.top = bottom - h; break;
-        case ID_FIELD_ALIGN_RIGHT: r.right = right; r.left = right - w; break;
-        case ID_FIELD_ALIGN_LEFT: r.left = left; r.right = left + w; break;
-        default: break;
-        }
-    }
+    reshape(fields);
     SetModified();
     m_wndPictFrame.SetSelection(m_dwaSelection);
     m_wndPictFrame.Redraw();
 }
 
+void CVorlanView::OnFieldAlign(UINT id) {
+    ReshapeSelectedFields([id](const std::vector<CField *> &fields) {
+        LONG top = INT_MAX, bottom = INT_MIN, left = INT_MAX, right = INT_MIN;
+        for (const CField *f : fields) {
+            top = std::min(top, f->rcField.top);
+            bottom = std::max(bottom, f->rcField.bottom);
+            left = std::min(left, f->rcField.left);
+            right = std::max(right, f->rcField.right);
+        }
+        for (CField *f : fields) {
+            RECT &r = f->rcField;
+            const LONG w = r.right - r.left, h = r.bottom - r.top;
+            switch (id) {
+            case ID_FIELD_ALIGN_TOP: r.top = top; r.bottom = top + h; break;
+            case ID_FIELD_ALIGN_BOTTOM: r.bottom = bottom; r.top = bottom - h; break;
+            case ID_FIELD_ALIGN_RIGHT: r.right = right; r.left = right - w; break;
+            case ID_FIELD_ALIGN_LEFT: r.left = left; r.right = left + w; break;
+            default: break;
+            }
+        }
+    });
+}
+
 void CVorlanView::OnFieldSameSize(UINT id) {
-    std::vector<CField *> fields;
-    for (DWORD n : m_dwaSelection)
-        if (CField *f = FindFieldByNumber(int(n), m_tmpl))
-            fields.push_back(f);
-    if (fields.empty())
-        return;
-    m_wndPictFrame.ClearSelection();
-    std::vector<int32_t> numbers;
-    std::vector<RECT> old;
-    LONG height = 0, width = 0;
-    for (CField *f : fields) {
-        numbers.push_back(f->attr.nFieldNo);
-        old.push_back(f->rcField);
-        height = std::max(height, f->rcField.bottom - f->rcField.top);
-        width = std::max(width, f->rcField.right - f->rcField.left);
-    }
-    m_undo.SetRectsAction(UNDO_RECTS, numbers, old);
-    for (CField *f : fields) {
-        if (id == ID_FIELD_SAME_HEIGHT)
-            f->rcField.bottom = f->rcField.top + height;
-        else if (id == ID_FIELD_SAME_WIDTH)
-            f->rcField.right = f->rcField.left + width;
-    }
-    SetModified();
-    m_wndPictFrame.SetSelection(m_dwaSelection);
-    m_wndPictFrame.Redraw();
+    ReshapeSelectedFields([id](const std::vector<CField *> &fields) {
+        LONG height = 0, width = 0;
+        for (const CField *f : fields) {
+            height = std::max(height, f->rcField.bottom - f->rcField.top);
+            width = std::max(width, f->rcField.right - f->rcField.left);
+        }
+        for (CField *f : fields) {
+            if (id == ID_FIELD_SAME_HEIGHT)
+                f->rcField.bottom = f->rcField.top + height;
+            else if (id == ID_FIELD_SAME_WIDTH)
+                f->rcField.right = f->rcField.left + width;
+        }
+    });
 }
 
 // ---------------------------------------------------------------- attribute clipboard
