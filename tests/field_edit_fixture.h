@@ -11,7 +11,7 @@
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"
-#include "support/blank_form_image.h"
+#include "support/form_image_files.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -18,6 +18,7 @@
 #include "support/synthetic_form.h"
 #include "support/test_frame_stub.h"
 #include "view/form_view/vorlan_view.h"
+#include "support/form_image_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,24 +36,7 @@ constexpr int kFields = 999;
 constexpr int kRecords = 300;
 
 void WriteG4(const synthetic::Form &form, const std::string &path) {
-    const int32_t bpr = PictBytesPerRow(form.width(), 1);
-    std::vector<uint8_t> rows(size_t(bpr) * size_t(form.height()), 0);
-    for (int y = 0; y < form.height(); ++y)
-        std::memcpy(rows.data() + size_t(form.height() - 1 - y) * size_t(bpr),
-                    form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
-    std::string name = path;
-    CPictInfo pi;
-    InitCPictInfo(&pi);
-    pi.pszFileName = name.data();
-    pi.pBits = rows.data();
-    pi.nWidth = form.width();
-    pi.nHeight = form.height();
-    pi.nBitCount = 1;
-    pi.nBytesPerRow = bpr;
-    pi.nDpi = 600;
-    pi.nFormat = PICT_FMT_TIFF;
-    pi.nCompression = PICT_COMP_G4;
-    if (SaveImageFileProc(&pi) != 1)
+    if (!testsupport::WriteFormAsG4Tiff(form, path, 600))
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 

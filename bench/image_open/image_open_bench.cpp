@@ -12,6 +12,7 @@
 #include "support/test_frame_stub.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/vorlan_view.h"
+#include "support/form_image_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,23 +40,7 @@ struct Setup {
         synthetic::Form form = synthetic::Form::A4(600);
         cells = synthetic::DrawBusyPage(form, 240).cellCount;
         path = dir.path().toStdString() + "/form.tif";
-        std::vector<uint8_t> rows(size_t(PictBytesPerRow(form.width(), 1)) * size_t(form.height()), 0);
-        const int32_t bpr = PictBytesPerRow(form.width(), 1);
-        for (int y = 0; y < form.height(); ++y)
-            std::memcpy(rows.data() + size_t(form.height() - 1 - y) * size_t(bpr),
-                        form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
-        CPictInfo pi;
-        InitCPictInfo(&pi);
-        pi.pszFileName = path.data();
-        pi.pBits = rows.data();
-        pi.nWidth = form.width();
-        pi.nHeight = form.height();
-        pi.nBitCount = 1;
-        pi.nBytesPerRow = bpr;
-        pi.nDpi = 600;
-        pi.nFormat = PICT_FMT_TIFF;
-        pi.nCompression = PICT_COMP_G4;
-        if (SaveImageFileProc(&pi) != 1)
+        if (!testsupport::WriteFormAsG4Tiff(form, path, 600))
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
 
         app = std::make_unique<CVorlanApp>();

@@ -14,7 +14,7 @@
 #include "view/commands/command_ids.h"
 #include "view/form_view/vorlan_view.h"
 #include "view/print/record_printer.h"
-#include "support/blank_form_image.h"
+#include "support/form_image_files.h"
 
 #include <QApplication>
 #include <QLineEdit>

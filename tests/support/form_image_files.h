@@ -1,0 +1,51 @@
+#pragma once
+// Form images for tests and benchmarks, written as 1-bit G4 TIFFs with the
+// image library's own writer (bottom-up rows, as its descriptors hold them).
+#include "platform/imaging/rastio.h"
+#include "support/synthetic_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Writes rows (bottom-up, PictBytesPerRow wide) as a G4 TIFF; false when the
+// library could not.
+inline bool WriteG4Rows(const std::string &path, std::vector<uint8_t> &rows, int width, int height, int dpi) {
+    CPictInfo pi;
+    InitCPictInfo(&pi);
+    std::string name = path;
+    pi.pszFileName = name.data();
+    pi.pBits = rows.data();
+    pi.nWidth = width;
+    pi.nHeight = height;
+    pi.nBitCount = 1;
+    pi.nBytesPerRow = PictBytesPerRow(width, 1);
+    pi.nDpi = int16_t(dpi);
+    pi.nFormat = PICT_FMT_TIFF;
+    pi.nCompression = PICT_COMP_G4;
+    return SaveImageFileProc(&pi) == 1;
+}
+
+// A drawn synthetic form (top-down rows) as a G4 TIFF at dpi.
+inline bool WriteFormAsG4Tiff(const synthetic::Form &form, const std::string &path, int dpi) {
+    const int32_t bpr = PictBytesPerRow(form.width(), 1);
+    std::vector<uint8_t> rows(size_t(bpr) * size_t(form.height()), 0);
+    for (int y = 0; y < form.height(); ++y)
+        std::memcpy(rows.data() + size_t(form.height() - 1 - y) * size_t(bpr),
+                    form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+    return WriteG4Rows(path, rows, form.width(), form.height(), dpi);
+}
+
+// A white page: the form image of tests that need an image shown but
+// nothing on it.
+inline void WriteBlankFormImage(const std::string &path, int width, int height, int dpi) {
+    std::vector<uint8_t> bits(size_t(PictBytesPerRow(width, 1)) * size_t(height), 0);
+    ASSERT_TRUE(WriteG4Rows(path, bits, width, height, dpi));
+}
+
+} // namespace testsupport
