@@ -4,7 +4,7 @@
 #include "platform/sjis.h"
 #include "support/test_form_window.h"
 #include "support/peak_memory.h"
-#include "view/draw/field_fonts.h"
+#include "platform/paint/field_fonts.h"
 #include "view/print/print_job.h"
 #include "view/print/record_printer.h"
 

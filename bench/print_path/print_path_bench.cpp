@@ -10,7 +10,7 @@
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
 #include "support/saved_form.h"
-#include "view/draw/field_fonts.h"
+#include "platform/paint/field_fonts.h"
 #include "view/form_view/print_pass.h"
 #include "view/form_view/vorlan_view.h"
 

@@ -1,8 +1,8 @@
 #include "shell/frame/color_menu.h"
 
 #include "platform/sjis.h"
-#include "shell/controls/named_colors.h"
-#include "view/draw/color.h"
+#include "widgets/controls/named_colors.h"
+#include "platform/paint/color.h"
 #include "view/commands/command_ids.h"
 
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "model/attr/formula.h"
 #include "platform/byte_io.h"
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 #include "shell/panel/field_control_page.h"
 #include "shell/panel/font_page.h"
 #include "shell/panel/formula_page.h"

@@ -4,7 +4,7 @@
 #include "platform/window_layer/modal_dialog.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 #include "shell/panel/field_name_dlg.h"
 #include "shell/app/vorlan_app.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/window_layer/modal_dialog.h"
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 #include "shell/panel/attr_tab_ctrl.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "platform/logfont.h"
 #include "platform/sjis.h"
 #include "view/draw/field_figures.h"
-#include "view/draw/field_fonts.h"
+#include "platform/paint/field_fonts.h"
 #include "view/draw/field_image.h"
-#include "view/draw/text_device.h"
+#include "view/draw/qt_text_device.h"
 #include "view/draw/units.h"
 #include "view/draw/vertical_text.h"
 

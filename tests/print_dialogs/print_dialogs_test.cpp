@@ -1,8 +1,8 @@
 // The position-correction and print-scale dialogs, run modeless against
 // stand-in owners, with scripted message boxes.
 #include "platform/messages.h"
-#include "shell/controls/notify_edit.h"
-#include "shell/controls/spin_edit.h"
+#include "widgets/controls/notify_edit.h"
+#include "widgets/controls/spin_edit.h"
 #include "shell/app/vorlan_app.h"
 #include "support/recording_target.h"
 #include "support/test_support.h"

@@ -9,7 +9,7 @@
 #include "platform/messages.h"
 #include "platform/window_layer/modal_dialog.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 #include "shell/frame/main_frame.h"
 #include "shell/image_load_env/image_load_env.h"
 #include "shell/app/settings_file.h"

@@ -7,7 +7,7 @@
 #include "platform/sjis.h"
 #include "support/test_form_window.h"
 #include "support/test_support.h"
-#include "view/draw/color.h"
+#include "platform/paint/color.h"
 #include "view/draw/field_image.h"
 #include "view/render/field_fit.h"
 #include "view/render/field_layer.h"

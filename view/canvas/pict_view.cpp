@@ -4,7 +4,7 @@
 #include "model/image/work_image.h"
 #include "platform/global_memory.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>
@@ -20,7 +20,7 @@ namespace {
 
 const EnvSettings &Env() {
     static const EnvSettings defaults;
-    const CVorlanApp *app = AfxGetApp();
+    const CViewHost *app = GetViewHost();
     return app ? app->m_env : defaults;
 }
 

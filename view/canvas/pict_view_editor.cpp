@@ -8,13 +8,13 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/canvas/field_rich_edit.h"
 #include "view/canvas/pict_view.h"
 #include "view/canvas/vertical_field_edit.h"
-#include "view/draw/color.h"
-#include "view/draw/field_fonts.h"
+#include "platform/paint/color.h"
+#include "platform/paint/field_fonts.h"
 #include "view/form_view/view_modes.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ int CharsToBytes(const QString &text, int chars) {
 }
 
 void SetModified() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
 }
 

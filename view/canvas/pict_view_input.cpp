@@ -10,7 +10,7 @@
 #include "model/clipboard/undo_record.h"
 #include "model/image/work_image.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 #include "view/canvas/canvas_cursors.h"
 #include "view/commands/command_ids.h"
 #include "view/commands/command_state.h"
@@ -449,7 +449,7 @@ void CPictView::ApplyTrackerChange() {
         if (auto it = fields.find(int((*selection)[size_t(m_nTrackIndex)])); it != fields.end())
             it->second->rcField = image;
     }
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
     update();
 }

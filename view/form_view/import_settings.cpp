@@ -3,7 +3,7 @@
 #include "model/attr/field_attr_list.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
-#include "shell/import/import_encoding.h"
+#include "model/import_file/import_encoding.h"
 
 #include <QString>
 

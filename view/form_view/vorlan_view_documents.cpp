@@ -12,7 +12,6 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "shell/app/vorlan_app.h"
 #include "view/form_view/form_file_set.h"
 #include "view/form_view/view_host.h"
 #include "platform/wait_cursor.h"
@@ -58,12 +57,12 @@ void Show(const char *text) { Ask(text, MB_OK | MB_ICONEXCLAMATION); }
 
 BOOL &Modified() {
     static BOOL none = 0;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->m_bModified : none;
 }
 BOOL &ImageModified() {
     static BOOL none = 0;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->m_bImageModified : none;
 }
 
@@ -131,9 +130,9 @@ std::optional<std::string> AskFile(bool save, std::string &folder, const QString
     return path;
 }
 
-std::string &Folder(std::string CVorlanApp::*member) {
+std::string &Folder(std::string CViewHost::*member) {
     static std::string none;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->*member : none;
 }
 
@@ -232,14 +231,14 @@ void CVorlanView::OnFileSave() {
         return;
     }
     Show(kMsgReadOnlyDoc);
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_szDataDir = app->m_szAppDir + "Data";
     OnFileSaveAs();
 }
 
 void CVorlanView::OnFileSaveAs() {
     std::optional<std::string> path =
-        AskFile(true, Folder(&CVorlanApp::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), true);
+        AskFile(true, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), true);
     if (!path)
         return;
     const std::string previous = m_strDocPath;
@@ -317,7 +316,7 @@ void CVorlanView::OnFileOpen() {
     if (!ConfirmDiscard())
         return;
     std::optional<std::string> path =
-        AskFile(false, Folder(&CVorlanApp::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), false);
+        AskFile(false, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), false);
     if (!path)
         return;
     OpenDocument(*path);
@@ -417,7 +416,7 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
         ShowFieldName(-1);
         SetMode(MODE_FIELD_CREATE, 0);
     }
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->AddToRecentFileList(QString::fromStdString(path));
     Modified() = 0;
     ImageModified() = 0;
@@ -488,7 +487,7 @@ int CVorlanView::OpenDocumentForTextPrint(const std::string &chosen) {
 
 void CVorlanView::OnFileSaveTemplate() {
     std::optional<std::string> path =
-        AskFile(true, Folder(&CVorlanApp::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), true);
+        AskFile(true, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), true);
     if (!path)
         return;
     const std::string vlt = WithExtension(*path, ".vlt");
@@ -530,7 +529,7 @@ void CVorlanView::OnFileOpenTemplate() {
         return;
     }
     std::optional<std::string> path =
-        AskFile(false, Folder(&CVorlanApp::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), false);
+        AskFile(false, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), false);
     if (!path)
         return;
     SetSelection({});
@@ -659,7 +658,7 @@ void CVorlanView::RemapRecords(const std::vector<int32_t> &oldOrder) {
 // ------------------------------------------------------------ image export
 
 void CVorlanView::OnFileSaveImage() {
-    std::string &folder = Folder(&CVorlanApp::m_szImageSaveDir);
+    std::string &folder = Folder(&CViewHost::m_szImageSaveDir);
     for (;;) {
         int filter = 1;
         std::optional<std::string> chosen = AskFile(true, folder, ImageFilter(), QString(), true, &filter);
@@ -731,7 +730,7 @@ LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
     SetSelection({});
     m_strImageFile = path;
     if (LoadDisplayImage(m_strImageFile, 1)) {
-        CVorlanApp *app = AfxGetApp();
+        CViewHost *app = GetViewHost();
         if (app && app->m_env.nSkewCorrect)
             OnAutoDeskew();
         if (app && app->m_env.bAutoFields) {

@@ -15,7 +15,6 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "shell/app/vorlan_app.h"
 #include "view/form_view/view_host.h"
 #include "view/draw/units.h"
 
@@ -120,7 +119,7 @@ void SetTitle(CVorlanView &view, const char *title) {
 void CVorlanView::OnFileOpenImage() {
     if (!ConfirmDiscard())
         return;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
 
     platform::FileDialogRequest req;
     req.filter = QString::fromUtf8(kImageFilter);
@@ -258,7 +257,7 @@ namespace {
 // the display. Returns false when the field limit stopped it (its message
 // shown once).
 bool MakeFieldsOnCells(CVorlanView &view, const RECT *band, std::vector<CField *> &kept) {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const bool digitCounts = app ? app->m_env.bDottedSeparators != 0 : false;
     const int dpi = g_wImageDpi;
     const int bytesPerRow = (WorkingWidth(view.m_hImageHeader) + 15) / 16 * 2;
@@ -338,7 +337,7 @@ LRESULT CVorlanView::CreateFieldsInRect(const RECT *band) {
     SetSelection(numbers);
     SetMode(MODE_FIELD_CREATE, 1);
 
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     static const FieldAttrRec kNoDefaults;
     const FieldAttrRec &def = app ? app->m_defFieldAttr : kNoDefaults;
     if (m_strDefFontFace.empty()) {

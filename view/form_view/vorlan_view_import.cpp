@@ -9,9 +9,7 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "shell/import/import_preview_dlg.h"
-#include "shell/import/import_wizard.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 #include "platform/wait_cursor.h"
 
 #include <QApplication>
@@ -64,7 +62,7 @@ private:
 // ---------------------------------------------------------------- command
 
 void CVorlanView::OnFileImport() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     platform::FileDialogRequest request;
     request.startFolder = app ? QFile::decodeName(QByteArray::fromStdString(app->m_szImportDir)) : QString();
     request.filter = QStringLiteral("CSV ﾌｧｲﾙ (*.csv);;ﾃｷｽﾄﾌｧｲﾙ (*.txt)");
@@ -88,8 +86,8 @@ void CVorlanView::OnFileImport() {
 int CVorlanView::RunImportWizard(int page) {
     if (page != -1)
         m_importSettings.m_nStartPage = page;
-    CImportWizardDlg wizard(m_importSettings, m_attrList, m_dwaSelection, this);
-    return wizard.DoModal();
+    CViewHost *host = GetViewHost();
+    return host ? host->RunImportWizard(m_importSettings, m_attrList, m_dwaSelection, this) : IDCANCEL;
 }
 
 int CVorlanView::ImportStartPosition() const {
@@ -124,10 +122,8 @@ void CVorlanView::StartImportPreview() {
     m_importSettings.ReadFirstRecord(start, m_attrList.GetCount(), m_attrList);
     m_nSavedMode = m_nMode;
     SetMode(MODE_IMPORT_PREVIEW, 1);
-    auto *dlg = new CImportPreviewDlg(this);
-    dlg->m_pOwner = this;
-    m_pImportPreviewDlg = dlg;
-    dlg->show();
+    if (CViewHost *host = GetViewHost())
+        m_pImportPreviewDlg = host->ShowImportPreview(this, this);
     m_wndPictFrame.Redraw();
 }
 
@@ -146,7 +142,7 @@ LRESULT CVorlanView::OnEndImportPreview(WPARAM run) {
     delete m_pImportPreviewDlg.data();
     if (run == 1) {
         if (TakeImportSnapshot()) {
-            if (CVorlanApp *app = AfxGetApp()) {
+            if (CViewHost *app = GetViewHost()) {
                 const CImportSettings &s = m_importSettings;
                 app->m_nImportMethod = s.m_nMethod;
                 app->m_nImportDelimiter = s.m_nDelimiter;
@@ -185,7 +181,7 @@ bool CVorlanView::TakeImportSnapshot() {
     m_undo.m_nType = UNDO_SNAPSHOT;
     m_undo.m_arrFields.assign(m_dwaSelection.begin(), m_dwaSelection.end());
     m_undo.m_pRects.clear();
-    if (CVorlanApp *app = AfxGetApp()) {
+    if (CViewHost *app = GetViewHost()) {
         m_undo.m_bSavedModified = app->m_bModified;
         m_undo.m_bSavedImageModified = app->m_bImageModified;
     }
@@ -260,7 +256,7 @@ int CVorlanView::RunImport() {
         progress->setCancelButton(nullptr);
     }
 
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const InputOrder order(m_attrList);
     int r = m_nCurRecord;
     int p = p0;
@@ -412,7 +408,7 @@ void CVorlanView::PasteTextRecords(const std::string &sjis) {
         Show(kMsgDamaged);
         return;
     }
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const InputOrder order(m_attrList);
     int r = m_nCurRecord;
     int p = m_attrList.GetOrderIndex(start);

@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/window_layer/modal_dialog.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
 #include "view/print/print_dc.h"
@@ -150,7 +150,7 @@ void CVorlanView::ReadPrinterMetrics() {
 void CVorlanView::OnFilePrint() {
     if (g_bPrinting)
         return;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     if (!m_printer)
         m_printer = AppPrinter();
     const int keptRange = m_nPrintRange, keptFrom = m_nPrintFrom, keptTo = m_nPrintTo,
@@ -262,7 +262,7 @@ int CVorlanView::RunPrintJob() {
 
 bool CVorlanView::OnPreparePrinting(PrintPass &pass) {
     g_hPrintDib = nullptr;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     pass.settings = app ? PrintSettingsOf(*app, g_wImageDpi) : PrintSettings{};
     pass.settings.nImageDpi = g_wImageDpi;
     if (m_records.GetRecordCount() <= 0) {
@@ -437,7 +437,7 @@ LRESULT CVorlanView::OnSetPaperOffset(WPARAM markModified, LPARAM offset) {
         m_nPaperOffsetY = in[1];
     }
     if (markModified)
-        if (CVorlanApp *app = AfxGetApp())
+        if (CViewHost *app = GetViewHost())
             app->m_bModified = TRUE;
     return 0;
 }

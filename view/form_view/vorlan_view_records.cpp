@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/search_records.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr int kMaxRecords = 300;
 
 void SetModified() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
 }
 

@@ -5,7 +5,7 @@
 
 #include "model/template/template_access.h"
 #include "model/image/work_image.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 #include "view/draw/units.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ constexpr int kMaxRecords = 300;
 CommandState Enabled(bool enabled, bool checked = false) { return CommandState{enabled, checked}; }
 
 const EnvSettings *Env() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? &app->m_env : nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

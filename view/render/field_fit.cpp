@@ -5,7 +5,7 @@
 #include "model/layout/text_layout.h"
 #include "platform/sjis.h"
 #include "view/draw/field_font_of.h"
-#include "view/draw/field_fonts.h"
+#include "platform/paint/field_fonts.h"
 #include "view/draw/field_slots.h"
 #include "view/render/measure_device.h"
 #include "view/draw/units.h"

@@ -1,8 +1,8 @@
-#include "shell/controls/font_combo_box.h"
+#include "widgets/controls/font_combo_box.h"
 
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "view/draw/field_fonts.h"
+#include "widgets/controls/control_owner.h"
+#include "platform/paint/field_fonts.h"
 
 #include <QFontDatabase>
 
