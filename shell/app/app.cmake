@@ -1,4 +1,5 @@
-# The application object: start-up, single instance, start file, settings file.
+# The application object: start-up, single instance, start file, settings file;
+# it is the form view's host.
 add_library(shell_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settings_file.h ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.h ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp

@@ -3,7 +3,8 @@
 // per user, one user per program folder), finds the program's folders, reads
 // the settings, builds and shows the main window and, at the end, writes the
 // settings back and gives up the start file. Every setting and flag that the
-// windows share lives here; other code reaches it through AfxGetApp().
+// windows share lives here; the shell reaches it through AfxGetApp(), the
+// view through the host interface it implements (GetViewHost()).
 #include "platform/instance/instance_lock.h"
 #include "view/form_view/view_host.h"
 
