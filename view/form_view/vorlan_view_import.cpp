@@ -111,6 +111,13 @@ int CVorlanView::ImportStartPosition() const {
 
 void CVorlanView::StartImportPreview() {
     platform::WaitCursor wait;
+    CViewHost *host = GetViewHost();
+    if (!host) {
+        // No program around the view to show the preview's buttons: without
+        // them the mode could never be left.
+        m_importSettings.CloseFile();
+        return;
+    }
     const int start = ImportStartPosition();
     if (start < 0) {
         // Nothing to preview or write: the chosen field is gone.
@@ -122,8 +129,7 @@ void CVorlanView::StartImportPreview() {
     m_importSettings.ReadFirstRecord(start, m_attrList.GetCount(), m_attrList);
     m_nSavedMode = m_nMode;
     SetMode(MODE_IMPORT_PREVIEW, 1);
-    if (CViewHost *host = GetViewHost())
-        m_pImportPreviewDlg = host->ShowImportPreview(this, this);
+    m_pImportPreviewDlg = host->ShowImportPreview(this, this);
     m_wndPictFrame.Redraw();
 }
 
