@@ -8,7 +8,7 @@ packages=(
   libtiff-dev libleptonica-dev libsane-dev libsane1 sane-utils
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth desktop-file-utils
   clang libclang-rt-14-dev
 )
 missing=()

@@ -57,6 +57,8 @@ int main(int argc, char **argv) {
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));
+    // Lets the desktop match the window to the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("luminaris"));
     // /p and /pt print and end here, with no window and no box.
     if (const std::optional<int> printed = RunCommandLinePrint(QApplication::arguments()))
         return *printed;

@@ -319,7 +319,7 @@ void CMainFrame::RestoreSavedMode(int32_t saved) {
 }
 
 void CMainFrame::OnHelpTopics() {
-    OpenHelp(m_app.m_szAppDir);
+    OpenHelp(ExecutableFolder());
 }
 
 void CMainFrame::OnAutoUpdate() {

@@ -5,7 +5,14 @@
 #include "shell/help/version_info.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,18 +91,87 @@ TEST(UpdateCheckTest, EnabledOnlyWhileNothingIsUnsaved) {
     EXPECT_FALSE(UpdateCommandEnabled(0, 1));
 }
 
-TEST(HelpTest, OpensTheGuideOrSaysItIsMissing) {
+// A prefix laid out as `cmake --install` lays it out, with or without a
+// guide beside the program and under share/.
+struct InstallPrefix {
+    testsupport::TempDir dir;
+    std::string bin() const { return dir.file("bin"); }
+    std::string besideExe() const { return dir.file("bin/help/index.html"); }
+    std::string shared() const { return dir.file("share/luminaris/help/index.html"); }
+    void put(const std::string &page) const {
+        QDir().mkpath(QFileInfo(QString::fromStdString(page)).path());
+        QFile f(QString::fromStdString(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+};
+
+TEST(HelpTest, FindsTheGuideOfAnInstalledOrCopiedProgram) {
+    const struct {
+        const char *what;
+        bool besideExe, shared;
+        bool wantBeside; // else the shared one
+    } cases[] = {
+        {"installed", false, true, false},
+        {"copied with its guide", true, false, true},
+        {"both: the copy beside the program wins", true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallPrefix prefix;
+        QDir().mkpath(QString::fromStdString(prefix.bin()));
+        if (c.besideExe)
+            prefix.put(prefix.besideExe());
+        if (c.shared)
+            prefix.put(prefix.shared());
+        const std::string want = QFileInfo(QString::fromStdString(c.wantBeside ? prefix.besideExe() : prefix.shared()))
+                                     .canonicalFilePath()
+                                     .toStdString();
+        EXPECT_EQ(FindHelpFile(prefix.bin()), want);
+    }
+}
+
+TEST(HelpTest, MissingGuideNamesEveryFolderLookedIn) {
+    InstallPrefix prefix;
+    QDir().mkpath(QString::fromStdString(prefix.bin()));
+    const std::vector<std::string> folders = HelpFolders(prefix.bin());
+    // Outside the build tree the source tree is not a place to look.
+    EXPECT_EQ(std::find(folders.begin(), folders.end(), std::string(LUMINARIS_SOURCE_DIR) + "/res/help"),
+              folders.end());
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[0], prefix.dir.file("bin/help"));
+    EXPECT_EQ(folders[1], prefix.dir.file("share/luminaris/help"));
+    for (const std::string &f : folders)
+        if (QFileInfo::exists(QString::fromStdString(f + "/index.html")))
+            GTEST_SKIP() << "a guide is installed on this machine at " << f;
+
     std::vector<QUrl> opened;
     platform::SetUrlOpener([&](const QUrl &u) { return opened.push_back(u), true; });
     testsupport::MessageBoxRecorder boxes;
-    testsupport::TempDir dir;
-    // Found from the source tree in development.
-    EXPECT_TRUE(OpenHelp(dir.path()));
+    EXPECT_EQ(FindHelpFile(prefix.bin()), "");
+    EXPECT_FALSE(OpenHelp(prefix.bin()));
+    platform::SetUrlOpener(nullptr);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    const QString text = boxes.texts()[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ヘルプファイルが見つかりません")));
+    for (const std::string &f : folders)
+        EXPECT_TRUE(text.contains(QString::fromStdString(f))) << f;
+}
+
+TEST(HelpTest, BuildTreeProgramOpensTheSourceGuide) {
+    std::vector<QUrl> opened;
+    platform::SetUrlOpener([&](const QUrl &u) { return opened.push_back(u), true; });
+    testsupport::MessageBoxRecorder boxes;
+    const std::string exeFolder = QCoreApplication::applicationDirPath().toStdString();
+    EXPECT_TRUE(OpenHelp(exeFolder));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    EXPECT_EQ(opened[0].toLocalFile(),
+              QFileInfo(QStringLiteral(LUMINARIS_SOURCE_DIR "/res/help/index.html")).canonicalFilePath());
     EXPECT_TRUE(boxes.shown().empty());
+    // A desktop without a viewer for it is told, not ignored.
     platform::SetUrlOpener([](const QUrl &) { return false; });
-    EXPECT_FALSE(OpenHelp(dir.path()));
+    EXPECT_FALSE(OpenHelp(exeFolder));
     EXPECT_EQ(boxes.texts().back(), QString::fromUtf8(kMsgHelpNotOpened));
     platform::SetUrlOpener(nullptr);
 }
