@@ -19,6 +19,9 @@ struct FileDialogRequest {
     // chose (entries separated by ";;"), for commands whose entries share a
     // pattern but differ in meaning.
     int *selectedFilter = nullptr;
+    // A save dialog asks before replacing an existing file, unless the
+    // caller asks its own question (with its own answers) afterwards.
+    bool overwritePrompt = true;
 };
 
 // Returns the chosen path, or nullopt when the user cancelled.

@@ -66,13 +66,7 @@ std::optional<QString> showFileDialog(const FileDialogRequest &req) {
     if (!req.fileName.isEmpty())
         start = start.isEmpty() ? req.fileName : start + QLatin1Char('/') + req.fileName;
     QFileDialog dlg(QApplication::activeWindow(), req.caption, start, req.filter);
-    // The program's own dialog on every desktop: a portal or native dialog
-    // may be missing or refuse at once, which would read as Cancel.
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!req.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(req.defaultSuffix);
+    ConfigureFileDialog(dlg, req);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     if (req.selectedFilter)
@@ -81,6 +75,17 @@ std::optional<QString> showFileDialog(const FileDialogRequest &req) {
 }
 
 } // namespace
+
+void ConfigureFileDialog(QFileDialog &dlg, const FileDialogRequest &req) {
+    // The program's own dialog on every desktop: a portal or native dialog
+    // may be missing or refuse at once, which would read as Cancel.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.overwritePrompt);
+    dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!req.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(req.defaultSuffix);
+}
 
 void InstallWidgetPresenters() {
     SetMessageBoxPresenter(showBox);

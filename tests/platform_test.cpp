@@ -5,11 +5,13 @@
 #include "platform/message_target.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
+#include "platform/widget_presenters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
 #include <QString>
 
 #include <set>
@@ -244,4 +246,18 @@ TEST(GlobalMemory, ZeroedBlocksGrowKeepingContentsAndRespectTheCap) {
     EXPECT_EQ(GlobalSize(h), 4000u);
     EXPECT_EQ(GlobalFree(h), nullptr);
     EXPECT_EQ(GlobalAlloc(GHND, platform::GlobalAllocCap() + 1), nullptr);
+}
+
+TEST(FileDialogs, ASaveDialogAsksBeforeReplacingUnlessTheCallerAsks) {
+    for (bool prompt : {true, false}) {
+        SCOPED_TRACE(prompt);
+        FileDialogRequest req;
+        req.save = true;
+        req.overwritePrompt = prompt;
+        QFileDialog dlg;
+        ConfigureFileDialog(dlg, req);
+        EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dlg.testOption(QFileDialog::DontConfirmOverwrite), !prompt);
+        EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
+    }
 }

@@ -270,7 +270,10 @@ void CMainFrame::UpdateCommandStates() {
         CommandState st = StateOf(id);
         if (action->isEnabled() != st.enabled)
             action->setEnabled(st.enabled);
-        if (action->isCheckable() && action->isChecked() != st.checked)
+        // Bold and italic show the selection's state, which the view sets
+        // (UM_CHECKBOLD, UM_CHECKITALIC); a click toggles them.
+        const bool setByView = id == m_nBoldId || id == m_nItalicId;
+        if (action->isCheckable() && !setByView && action->isChecked() != st.checked)
             action->setChecked(st.checked);
     }
     if (m_wndFormatBar) {

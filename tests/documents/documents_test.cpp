@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <unistd.h>
 #include <memory>
@@ -361,6 +363,17 @@ TEST_F(DocumentsTest, ImageExportReadsBackInEveryFormatAndNoAsksAgain) {
     view->OnFileSaveImage();
     EXPECT_EQ(dialogs.shown().size(), before + 2);
     EXPECT_TRUE(app->m_bImageModified);
+    // One question about the existing file: the program's, not the dialog's.
+    for (const platform::FileDialogRequest &req : dialogs.shown())
+        EXPECT_FALSE(req.overwritePrompt);
+    const std::vector<QString> texts = boxes.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const QString &t) { return t.contains(QStringLiteral("既に存在しています")); }),
+              1);
+    // The document's own save dialog still asks before it replaces a file.
+    dialogs.answer(std::nullopt);
+    view->OnFileSaveAs();
+    EXPECT_TRUE(dialogs.shown().back().overwritePrompt);
 }
 
 } // namespace

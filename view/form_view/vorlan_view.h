@@ -311,6 +311,11 @@ public:
     // The largest size (6..72) at which text fits rc, as the canvas fits it;
     // 0 when none does.
     int FitFontSize(const RECT &rc, const FieldAttrRec &rec, const std::string &text) const;
+    // The canvas's fit for the field's own value in record (sample character
+    // when empty, the value of a formula); 0 when it cannot fit.
+    int FitRecordFontSize(const RECT &rc, const FieldAttrRec &rec, int record) const;
+    // What the field prints in record: its cell, or its formula's value.
+    std::string FieldTextOf(const FieldAttrRec &rec, int record);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -116,8 +116,9 @@ QString ImageFilter() {
 // A dialog that starts in folder and, after OK, leaves the chosen file's
 // folder there.
 std::optional<std::string> AskFile(bool save, std::string &folder, const QString &filter, const QString &suffix,
-                                   bool proposeName, int *chosenFilter = nullptr) {
+                                   bool proposeName, int *chosenFilter = nullptr, bool overwritePrompt = true) {
     platform::FileDialogRequest req;
+    req.overwritePrompt = overwritePrompt;
     req.startFolder = QString::fromStdString(folder);
     req.fileName = proposeName ? QStringLiteral("Untitled") : QString();
     req.filter = filter;
@@ -662,7 +663,9 @@ void CVorlanView::OnFileSaveImage() {
     std::string &folder = Folder(&CVorlanApp::m_szImageSaveDir);
     for (;;) {
         int filter = 1;
-        std::optional<std::string> chosen = AskFile(true, folder, ImageFilter(), QString(), true, &filter);
+        // The dialog does not ask about an existing file: the extension comes
+        // from the filter afterwards, and the question below is the one asked.
+        std::optional<std::string> chosen = AskFile(true, folder, ImageFilter(), QString(), true, &filter, false);
         if (!chosen)
             return;
         filter = std::clamp(filter, 1, 4);
