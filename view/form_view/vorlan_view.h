@@ -245,6 +245,11 @@ public:
     // or a start field that names no input field, or the store's error code.
     // The whole file is read and checked before anything is written.
     int RunImport();
+    // The check pass of an import: 0 when the whole file reads, every value
+    // fits and the start and the store answer; lineCount gets the records.
+    int CheckImport(int *lineCount);
+    // The writing pass after a check; lines sizes the progress.
+    int WriteImport(int lines);
     // Tab-separated text (Shift-JIS) into the records from the selection's
     // first input field on; the paste command calls it after its snapshot.
     void PasteTextRecords(const std::string &sjis);
