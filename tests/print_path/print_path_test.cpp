@@ -29,12 +29,15 @@
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/print_scale_dlg.h"
+#include "view/print_dialogs/printer_chooser.h"
+#include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
 #include "view/print/print_job.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,6 +47,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressDialog>
@@ -594,27 +598,53 @@ TEST_F(PrintFrameTest, PositionCorrectionOkMarksModifiedAndCancelRestores) {
     }
 }
 
-TEST_F(PrintFrameTest, PrintSetupPassesThePrinterToTheView) {
+TEST_F(PrintFrameTest, PrintSetupChoosesThePrinterAndPaperAndKeepsTheChoice) {
     // The page set-up dialog of a PDF printer has no page widgets of its
     // own on this platform: the answer changes its printer directly.
-    std::function<void(QPrinter &)> change;
-    int result = QDialog::Accepted;
+    std::function<void(CPrinterSetupDlg &)> answer;
+    QStringList printerItems;
     platform::SetModalDialogPresenter([&](QDialog &dlg) {
-        change(*dynamic_cast<QPageSetupDialog &>(dlg).printer());
-        return result;
+        if (auto *page = dynamic_cast<QPageSetupDialog *>(&dlg)) {
+            page->printer()->setPageSize(QPageSize(QPageSize::A5));
+            return int(QDialog::Accepted);
+        }
+        auto &setup = dynamic_cast<CPrinterSetupDlg &>(dlg);
+        setup.show(); // Enter and Esc act on a shown dialog
+        EXPECT_EQ(setup.windowTitle(), QStringLiteral("プリンタの設定"));
+        printerItems.clear();
+        for (int i = 0; i < setup.m_printer->m_comboPrinter->count(); ++i)
+            printerItems << setup.m_printer->m_comboPrinter->itemText(i);
+        answer(setup);
+        return dlg.result();
     });
-    change = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A5)); };
+    const std::string other = dir.file("other.pdf");
+    answer = [&](CPrinterSetupDlg &setup) {
+        // Starts on the application's printer.
+        EXPECT_TRUE(setup.m_printer->pdfChosen());
+        EXPECT_EQ(setup.m_printer->m_editFile->text().toStdString(), dir.file("frame.pdf"));
+        setup.m_printer->m_editFile->setText(QString::fromStdString(other));
+        QTest::mouseClick(setup.m_btnPaper, Qt::LeftButton);
+        QTest::keyClick(setup.m_printer->m_editFile, Qt::Key_Return); // Enter is OK
+    };
     frame->OnCommand(ID_FILE_PRINT_SETUP);
+    // The CUPS queues and PDF output are offered.
+    EXPECT_EQ(printerItems.size(), QPrinterInfo::availablePrinterNames().size() + 1);
+    EXPECT_EQ(printerItems.last(), QString::fromUtf8(kPdfPrinterItem));
+    EXPECT_EQ(AppPrinter().outputFile.toStdString(), other);
     EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(view->CopyPrinter().outputFile.toStdString(), other);
     EXPECT_EQ(view->CopyPrinter().layout.pageSize().id(), QPageSize::A5);
     int paper[2] = {};
     platform::SendMessage(view, UM_GETPAPERSIZE, 0, platform::ToLParam(paper));
     EXPECT_NEAR(paper[0], 5827, 8);
-    // Cancel changes nothing.
-    change = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A3)); };
-    result = QDialog::Rejected;
+    // Opened again it shows the choice kept; Esc cancels and changes nothing.
+    answer = [&](CPrinterSetupDlg &setup) {
+        EXPECT_EQ(setup.m_printer->m_editFile->text().toStdString(), other);
+        setup.m_printer->m_editFile->setText(QStringLiteral("/nowhere.pdf"));
+        QTest::keyClick(&setup, Qt::Key_Escape);
+    };
     frame->OnCommand(ID_FILE_PRINT_SETUP);
-    EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(AppPrinter().outputFile.toStdString(), other);
     platform::SetModalDialogPresenter({});
 }
 
