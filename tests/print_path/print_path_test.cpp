@@ -40,7 +40,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -466,6 +468,52 @@ TEST_F(PrintPathTest, PreviewShowsEveryRecordAndReopensTheEditorInInputMode) {
     ASSERT_FALSE(editor.codes.empty());
     EXPECT_EQ(editor.codes.back(), FE_OPEN);
     view->SetEditorTarget(nullptr);
+}
+
+TEST_F(PrintPathTest, PreviewClosesWithItsButtonOrEscapeAndPrintsItsRecordsThroughThePrintCommand) {
+    view->m_nPrintRange = PRINT_RANGE_CURRENT;
+    view->m_nCurRecord = 1;
+    // 閉じる and Esc close without printing.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        DialogScript script;
+        script.then([&](QDialog &dlg) {
+            dlg.show();
+            auto *close = dlg.findChild<QPushButton *>(QStringLiteral("PreviewClose"));
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->text(), QStringLiteral("閉じる"));
+            if (escape)
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else
+                QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_FALSE(dlg.isVisible());
+        });
+        view->OnFilePrintPreview();
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_FALSE(pdfExists());
+    }
+    // 印刷 opens the print dialog on every record, and prints them.
+    DialogScript script;
+    QSize previewSize;
+    script.then([&](QDialog &dlg) {
+        previewSize = dlg.size();
+        auto *print = dlg.findChild<QPushButton *>(QStringLiteral("PreviewPrint"));
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+    });
+    script.then([&](QDialog &dlg) {
+        EXPECT_EQ(g_bPrinting, 0); // the preview has ended
+        CPrintDlg &print = AsPrintDlg(dlg);
+        EXPECT_TRUE(print.m_radioAll->isChecked());
+        print.m_btnOK->click();
+    });
+    view->OnFilePrintPreview();
+    EXPECT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(RecordsOnPages(pdf()), (std::vector<int>{1, 2, 3, 4, 5}));
+    // Opened taller than wide, most of the screen high: a whole page shows.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(previewSize.height(), screen.height() * 8 / 10);
+    EXPECT_LT(previewSize.width(), previewSize.height());
 }
 
 // ---------------------------------------------------------------- progress

@@ -174,7 +174,9 @@ public:
     void OnFieldSplit();
 
     // ---- printing (vorlan_view_print.cpp)
-    void OnFilePrint();
+    // The print command; rangeShown, when given, is the range the dialog
+    // starts with (the stored one stays until OK).
+    void OnFilePrint(int rangeShown = -1);
     void OnFilePrintPreview();
     void OnFilePrintDirect();
     void OnTestPrint();
