@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -153,7 +154,8 @@ TEST_F(FrameTest, MenuLayoutsFollowTheResourceOrder) {
                                      32778, 0, 57609, 57606, 57607, 0 /* 印刷の設定 */, 32780, 0, 57665}));
     EXPECT_EQ(u8(m128[0].children[0].text), QStringLiteral("新規作成(&N)"));
     EXPECT_EQ(popupIds(m128, 3).front(), 32788u);
-    EXPECT_EQ(popupIds(m128, 6), (std::vector<unsigned>{32828, 0, 32829, 0, 32830, 57664}));
+    // The update command sits on その他 of both menus, after the settings.
+    EXPECT_EQ(popupIds(m128, 6), (std::vector<unsigned>{32828, 0, 32829, 0, 32926, 0, 32830, 57664}));
     // One exit text for both menus: the program's own name.
     EXPECT_EQ(u8(FindCommand(ID_APP_EXIT)->menuText), QStringLiteral("ルミナリスの終了(&X)"));
 }
@@ -227,6 +229,44 @@ TEST_F(FrameTest, ToolbarsCarryTheTableCommands) {
     EXPECT_EQ(names.size(), 5);
     EXPECT_EQ(frame->m_wndImageBar->allowedAreas(), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->m_wndMainBar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
+}
+
+TEST_F(FrameTest, ImageEraseAndNoiseRemovalAreOnTheImageBarAndTheRotateMenu) {
+    makeFrame();
+    showActive();
+    const QList<QAction *> buttons = frame->m_wndImageBar->actions();
+    std::vector<unsigned> ids;
+    for (QAction *a : buttons)
+        ids.push_back(a->data().toUInt());
+    // After the fit button, before undo.
+    EXPECT_EQ(ids, (std::vector<unsigned>{ID_TOOL_SCROLL, ID_TOOL_ZOOM, ID_VIEW_FIT_WINDOW, ID_IMAGE_ERASE,
+                                          ID_IMAGE_DENOISE, ID_UNDO_BUTTON}));
+    frame->UpdateCommandStates();
+    const struct {
+        unsigned id;
+        const char *tip;
+    } cases[] = {{ID_IMAGE_ERASE, "画像の消去"}, {ID_IMAGE_DENOISE, "ノイズ除去"}};
+    for (const auto &c : cases) {
+        QAction *action = frame->Action(c.id);
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.tip));
+        auto *button = qobject_cast<QToolButton *>(frame->m_wndImageBar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << c.id;
+        ASSERT_TRUE(button->isEnabled()) << c.id;
+        view->executed.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(view->executed, std::vector<UINT>{c.id});
+    }
+    // 表示 → 画像回転 lists them too.
+    const auto menu = MenuLayout(MenuResource::Menu128);
+    bool erase = false, denoise = false;
+    for (const auto &item : menu[5].children)
+        if (u8(item.text) == QStringLiteral("画像回転(&E)"))
+            for (const auto &sub : item.children) {
+                erase = erase || sub.id == ID_IMAGE_ERASE;
+                denoise = denoise || sub.id == ID_IMAGE_DENOISE;
+            }
+    EXPECT_TRUE(erase);
+    EXPECT_TRUE(denoise);
 }
 
 // ---- Routing ---------------------------------------------------------------
