@@ -12,6 +12,7 @@
 #include "shell/panel/image_figure_page.h"
 #include "panel_test_support.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -128,22 +129,39 @@ TEST_F(ImagePage, FigureClearsImageAndSwitchesTheControls) {
         EXPECT_EQ(host->Rec(n).wImageFlags, ATTR_IMAGE_FIGURE);
 }
 
-TEST_F(ImagePage, AWidthOutOfRangeIsRefusedOnEntryAndTheOldWidthKept) {
+TEST_F(ImagePage, AWidthOutOfRangeIsRefusedAndReplacedByTheNearerBound) {
     host->AddField();
     host->Rec(1).wImageFlags = ATTR_IMAGE_FIGURE;
     host->Rec(1).nLineWidth = 300;
     host->Select({1});
-    for (const char *typed : {"75", "150", "0"}) {
+    QApplication::setActiveWindow(host.get());
+    const struct {
+        const char *typed;
+        bool leave; // Tab out of the box instead of Enter
+        const char *shown;
+        int32_t stored;
+    } cases[] = {{"75", false, "50", 5000}, {"0", false, "1", 100}, {"150", true, "50", 5000},
+                 {"12", true, "12", 1200},  {"12", false, "12", 1200}};
+    for (const auto &c : cases) {
         boxes.clear();
-        EnterWidth(QString::fromLatin1(typed));
-        EXPECT_EQ(boxes.texts(), std::vector<QString>{U(kMsgLineWidthRange)}) << typed;
-        EXPECT_EQ(page()->m_edLineWidth->text(), QStringLiteral("3")) << typed;
-        EXPECT_EQ(host->Rec(1).nLineWidth, 300) << typed;
+        CSpinEdit *ed = page()->m_edLineWidth;
+        ed->setFocus();
+        ed->selectAll();
+        QTest::keyClicks(ed, QString::fromLatin1(c.typed));
+        QTest::keyClick(ed, c.leave ? Qt::Key_Tab : Qt::Key_Return);
+        const bool refused = std::string(c.typed) != c.shown;
+        // Leaving checks while the box is left, before anything else can happen.
+        if (c.leave) {
+            EXPECT_EQ(boxes.texts().size(), refused ? 1u : 0u) << c.typed;
+        }
+        platform::DeliverPostedMessages();
+        EXPECT_EQ(boxes.texts().size(), refused ? 1u : 0u) << c.typed; // once
+        if (refused) {
+            EXPECT_EQ(boxes.last(), U(kMsgLineWidthRange));
+        }
+        EXPECT_EQ(ed->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(host->Rec(1).nLineWidth, c.stored) << c.typed;
     }
-    boxes.clear();
-    EnterWidth(QStringLiteral("12"));
-    EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(host->Rec(1).nLineWidth, 1200);
 }
 
 TEST_F(ImagePage, KeysAloneEnterNoWidthAndOtherChangesKeepAFractionalWidth) {
