@@ -269,6 +269,33 @@ TEST_F(FrameTest, ImageEraseAndNoiseRemovalAreOnTheImageBarAndTheRotateMenu) {
     EXPECT_TRUE(denoise);
 }
 
+TEST_F(FrameTest, AButtonsPromptLeavesTheStatusBarWithThePointer) {
+    makeFrame();
+    showActive();
+    QAction *action = frame->Action(ID_FILE_PRINT);
+    QWidget *button = frame->m_wndMainBar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    const QString idle = frame->MessagePaneText();
+    QTest::mouseMove(button, button->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), action->statusTip());
+    // Out over the bar's empty end, then over the form.
+    QTest::mouseMove(frame->m_wndMainBar, QPoint(frame->m_wndMainBar->width() - 2, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), idle);
+    QTest::mouseMove(button, button->rect().center());
+    QTest::mouseMove(view->canvas, view->canvas->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), idle);
+    // A button disabled while the pointer rests on it.
+    QTest::mouseMove(button, button->rect().center());
+    QApplication::processEvents();
+    action->setEnabled(false);
+    QTest::mouseMove(view->canvas, view->canvas->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), idle);
+}
+
 // ---- Routing ---------------------------------------------------------------
 
 TEST_F(FrameTest, RoutingOrderViewEntriesFrameEntriesRangesApplication) {
