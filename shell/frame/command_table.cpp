@@ -219,7 +219,7 @@ constexpr std::array kCommands{
                R::Dispatcher, S::View, V::NeedFields, "全てのレコードを削除します\n全ﾚｺｰﾄﾞ削除"},
     CommandDef{ID_FILE_SAVE_DOCUMENT_AS, "ID_FILE_SAVE_DOCUMENT_AS", "名前を付けて保存(&A)", "", false, None,
                R::Dispatcher, S::View, V::NeedFields,
-               "ヴェルミナ形式で名前を付けて保存します\n名前をつけて保存"},
+               "ルミナリス形式で名前を付けて保存します\n名前をつけて保存"},
     CommandDef{ID_PRINT_TEXT_ONLY, "ID_PRINT_TEXT_ONLY", "文字データのみ印刷する(&D)", "", false, None,
                R::Frame, S::Frame, kNoRule, "文字データのみを印刷します\n文字ﾃﾞｰﾀのみ印刷"},
     CommandDef{ID_PRINT_WITH_IMAGE, "ID_PRINT_WITH_IMAGE", "画像も同時に印刷する(&G)", "", false, None,

@@ -169,6 +169,9 @@ TEST_F(FrameTest, EveryActionCarriesItsIdAndPrompt) {
         EXPECT_EQ(a->statusTip(), u8(StatusTextOf(def))) << def.id;
     }
     EXPECT_EQ(frame->Action(ID_FILE_PRINT)->toolTip(), QStringLiteral("印刷"));
+    // The format the form files are in carries the program's own name.
+    for (unsigned id : {ID_FILE_OPEN_DOCUMENT, ID_FILE_SAVE_DOCUMENT, ID_FILE_SAVE_DOCUMENT_AS})
+        EXPECT_TRUE(frame->Action(id)->statusTip().startsWith(QStringLiteral("ルミナリス形式"))) << id;
 }
 
 TEST_F(FrameTest, TableRunByAgreesWithRouting) {

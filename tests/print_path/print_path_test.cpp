@@ -61,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -929,6 +930,31 @@ TEST_F(PrintCommandLineTest, MissingFormExitsOneWithTheReasonAndWritesNothing) {
         run({QStringLiteral("-pt"), QString::fromStdString(base), QStringLiteral("no-such-queue-here")}, err),
         1);
     EXPECT_TRUE(err.contains(QString::fromUtf8(kMsgNoPrinter))) << err.toStdString();
+}
+
+TEST_F(PrintCommandLineTest, AFormWhoseImageIsGoneOrNoImageSaysWhich) {
+    const std::string base = work.file("form");
+    ASSERT_TRUE(testsupport::WriteSavedForm(base, {}));
+    const std::string image = base + ".vlp";
+    const struct {
+        const char *name;
+        bool remove;
+        const char *said;
+    } cases[] = {{"gone", true, "指定のファイルが見つかりません"},
+                 {"not an image", false, "指定のファイルフォーマットはサポートしていません"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.remove)
+            std::filesystem::remove(image);
+        else
+            testsupport::WriteBytes(image, {'t', 'e', 'x', 't'});
+        QString err;
+        EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(base), QString::fromStdString(work.file("o.pdf"))},
+                      err),
+                  1);
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("解像度"))) << err.toStdString();
+    }
 }
 
 // Text only, as the settings say: the form is opened without its image being

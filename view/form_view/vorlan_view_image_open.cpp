@@ -143,9 +143,11 @@ void CVorlanView::OnFileOpenImage() {
         CPictInfo pict;
         InitCPictInfo(&pict);
         pict.pszFileName = name.data();
-        LookImageInfo(&pict);
+        const int16_t format = LookImageInfo(&pict);
         const int own = pict.nDpi;
         ClearCPictInfo(&pict);
+        if (!CheckImageFile(path, format))
+            return;
         if (own < 200 || own > 600) {
             dpi = CurrentImageLoadEnvironment().AskResolution();
             if (dpi <= 0) {
