@@ -13,7 +13,9 @@
 #include "shell/frame/main_frame.h"
 #include "shell/frame/main_splitter.h"
 #include "shell/frame/window_placement.h"
+#include "shell/app/about_dlg.h"
 #include "shell/app/settings_file.h"
+#include "shell/frame/command_icons.h"
 #include "shell/app/vorlan_app.h"
 #include "support/test_support.h"
 #include "support/test_command_view.h"
@@ -25,6 +27,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTextEdit>
@@ -297,6 +301,45 @@ TEST_F(FrameTest, AButtonsPromptLeavesTheStatusBarWithThePointer) {
     QTest::mouseMove(view->canvas, view->canvas->rect().center());
     QApplication::processEvents();
     EXPECT_EQ(frame->MessagePaneText(), idle);
+}
+
+TEST_F(FrameTest, TheInputMethodModesReadFromTheSettingsGoBackUnchanged) {
+    const struct {
+        int32_t open, conversion, sentence;
+    } cases[] = {{0, 9, 8}, {1, 9, 8}, {0, -1, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.open * 100 + c.conversion);
+        testsupport::TempDir dir;
+        const std::string file = dir.file("vlf_bsc_env.vle");
+        app->m_nImeOpen = c.open;
+        app->m_nImeConversion = c.conversion;
+        app->m_nImeSentence = c.sentence;
+        ASSERT_TRUE(SaveSettingsFile(file, *app));
+        CVorlanSettings read;
+        LoadSettingsFile(file, read);
+        app->m_nImeSentence = read.m_nImeSentence;
+        makeFrame();
+        view->SetAnswer(UM_QUERYCLOSE, 1);
+        frame->close();
+        EXPECT_EQ(app->m_nImeOpen, c.open);
+        EXPECT_EQ(app->m_nImeConversion, c.conversion);
+        EXPECT_EQ(app->m_nImeSentence, c.sentence);
+        frame.reset();
+    }
+}
+
+TEST_F(FrameTest, TheAboutBoxShowsTheProgramsIcon) {
+    makeFrame();
+    CAboutDlg about(frame.get());
+    QLabel *icon = nullptr;
+    for (QLabel *label : about.findChildren<QLabel *>())
+        if (!label->pixmap().isNull())
+            icon = label;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().toImage(), ProgramIcon().pixmap(32, 32).toImage());
+    const QImage information =
+        about.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32).toImage();
+    EXPECT_NE(icon->pixmap().toImage(), information);
 }
 
 // ---- Routing ---------------------------------------------------------------
