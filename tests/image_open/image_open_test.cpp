@@ -153,11 +153,12 @@ TEST_F(ImageOpenTest, A72DpiBmpAsksOnceAndLeavesAnEmptyNewFormInCreationMode) {
     EXPECT_EQ(app->m_bImageModified, 0);
     EXPECT_GT(view->m_nImageWidthMM, 0);
 
-    // The dialog started in the image folder and shows both spellings.
+    // The dialog started in the image folder, with an empty name box; the
+    // type list names each extension once (any case matches).
     ASSERT_EQ(files.shown().size(), 1u);
     EXPECT_EQ(files.shown()[0].startFolder, QString::fromStdString(dir.path()));
-    for (const char *pattern : {"*.bmp", "*.tif", "*.BMP", "*.TIF", "*.tiff"})
-        EXPECT_TRUE(files.shown()[0].filter.contains(QString::fromUtf8(pattern))) << pattern;
+    EXPECT_EQ(files.shown()[0].fileName, QString());
+    EXPECT_EQ(files.shown()[0].filter, QStringLiteral("画像ﾌｧｲﾙ (*.bmp *.tif *.tiff)"));
 
     // The work copy lives in the "Work" folder; the cell lists are handed out.
     EXPECT_EQ(std::filesystem::path(view->m_strImageFile).parent_path(),

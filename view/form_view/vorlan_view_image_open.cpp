@@ -34,7 +34,8 @@ const char *const kTitleNewForm = "ルミナリス -新規";
 const char *const kTitleEmpty = "ルミナリス";
 
 // Linux file names keep their case: both spellings of each extension.
-const char *const kImageFilter = "画像ﾌｧｲﾙ (*.bmp *.tif *.tiff *.BMP *.TIF *.TIFF)";
+// The dialog matches the patterns in any case.
+const char *const kImageFilter = "画像ﾌｧｲﾙ (*.bmp *.tif *.tiff)";
 
 constexpr double kMinFieldMM = 3.0;
 
