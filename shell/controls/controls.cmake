@@ -13,5 +13,5 @@ add_library(shell_controls STATIC
   ${CMAKE_CURRENT_LIST_DIR}/spin_button.h ${CMAKE_CURRENT_LIST_DIR}/spin_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spin_edit.h ${CMAKE_CURRENT_LIST_DIR}/spin_edit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polygon_icon.h ${CMAKE_CURRENT_LIST_DIR}/polygon_icon.cpp)
-target_link_libraries(shell_controls PUBLIC platform view_draw Qt6::Widgets)
+target_link_libraries(shell_controls PUBLIC platform platform_desktop view_draw Qt6::Widgets)
 set(LUMINARIS_SHELL_LIBS ${LUMINARIS_SHELL_LIBS} shell_controls CACHE INTERNAL "")

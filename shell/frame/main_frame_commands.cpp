@@ -16,13 +16,13 @@
 #include "view/form_view/view_modes.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_scale_dlg.h"
+#include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print/printer_setup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QToolButton>
 
@@ -353,13 +353,11 @@ void CMainFrame::OnSettings() {
         platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
 }
 void CMainFrame::OnFilePrintSetup() {
-    QPrinter printer(QPrinter::HighResolution);
-    ApplyPrinterSetup(AppPrinter(), printer);
-    QPageSetupDialog dlg(&printer, this);
+    CPrinterSetupDlg dlg(AppPrinter(), this);
     if (platform::RunModalDialog(dlg) != QDialog::Accepted)
         return;
     // The application's printer and the view's copy of it.
-    PrinterSetup chosen = PrinterSetupOf(printer);
+    PrinterSetup chosen = dlg.choice();
     AppPrinter() = chosen;
     platform::SendMessage(m_view.target, UM_PRINTERCHANGED, 0, platform::ToLParam(&chosen));
     platform::SendMessage(m_view.target, UM_RELOADDISPLAY);

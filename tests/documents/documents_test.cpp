@@ -149,8 +149,13 @@ TEST_F(DocumentsTest, SaveAndOpenRoundTripTheWholeForm) {
     EXPECT_FALSE(app->m_bModified);
     EXPECT_FALSE(app->m_bImageModified);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_TRUE(dialogs.shown()[0].filter.contains(QStringLiteral("[vV][lL][dD]")));
+    EXPECT_EQ(dialogs.shown()[0].filter, QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld)"));
+    EXPECT_EQ(dialogs.shown()[0].fileName, QString()); // a new form has no name yet
     EXPECT_EQ(FilesInDir(), 5u); // source.tif and the four
+    // Saved under another name, the box starts with the form's own.
+    view->OnFileSaveAs();
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].fileName, QStringLiteral("form"));
 
     // Opened again by the base name (the command line's way): the same form.
     view->OpenDocument(dir.file("form"));

@@ -174,7 +174,9 @@ public:
     void OnFieldSplit();
 
     // ---- printing (vorlan_view_print.cpp)
-    void OnFilePrint();
+    // The print command; rangeShown, when given, is the range the dialog
+    // starts with (the stored one stays until OK).
+    void OnFilePrint(int rangeShown = -1);
     void OnFilePrintPreview();
     void OnFilePrintDirect();
     void OnTestPrint();
@@ -245,6 +247,11 @@ public:
     // or a start field that names no input field, or the store's error code.
     // The whole file is read and checked before anything is written.
     int RunImport();
+    // The check pass of an import: 0 when the whole file reads, every value
+    // fits and the start and the store answer; lineCount gets the records.
+    int CheckImport(int *lineCount);
+    // The writing pass after a check; lines sizes the progress.
+    int WriteImport(int lines);
     // Tab-separated text (Shift-JIS) into the records from the selection's
     // first input field on; the paste command calls it after its snapshot.
     void PasteTextRecords(const std::string &sjis);
