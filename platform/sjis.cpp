@@ -120,6 +120,20 @@ std::optional<std::string> QStringToSjis(const QString &text, bool yenSign) {
     return out;
 }
 
+QString FirstUnencodableChar(const QString &text, bool yenSign) {
+    if (QStringToSjis(text, yenSign))
+        return {};
+    // Whole characters: a surrogate pair is one character to the user.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, len);
+        if (!QStringToSjis(one, yenSign))
+            return one;
+        i += len;
+    }
+    return {};
+}
+
 std::string Sjis(std::string_view utf8) {
     auto r = QStringToSjis(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     return r ? *r : std::string(utf8.size(), '?');

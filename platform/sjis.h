@@ -47,6 +47,10 @@ QString SjisToQString(std::string_view sjis, bool yenSign = false);
 // yenSign, U+00A5 becomes 0x5C.
 std::optional<std::string> QStringToSjis(const QString &text, bool yenSign = false);
 
+// The first character of text that has no CP932 form, for the message
+// that names it; empty when the whole text converts.
+QString FirstUnencodableChar(const QString &text, bool yenSign = false);
+
 // UTF-8 source literal to CP932, for the program's fixed Japanese texts.
 // The literal must be encodable; a failure is a programming error and yields
 // "?" characters.

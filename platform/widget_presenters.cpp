@@ -4,7 +4,9 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -62,17 +64,8 @@ int showBox(const MessageBoxRequest &req) {
 }
 
 std::optional<QString> showFileDialog(const FileDialogRequest &req) {
-    QString start = req.startFolder;
-    if (!req.fileName.isEmpty())
-        start = start.isEmpty() ? req.fileName : start + QLatin1Char('/') + req.fileName;
-    QFileDialog dlg(QApplication::activeWindow(), req.caption, start, req.filter);
-    // The program's own dialog on every desktop: a portal or native dialog
-    // may be missing or refuse at once, which would read as Cancel.
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!req.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(req.defaultSuffix);
+    QFileDialog dlg(QApplication::activeWindow());
+    ConfigureFileDialog(dlg, req);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     if (req.selectedFilter)
@@ -81,6 +74,32 @@ std::optional<QString> showFileDialog(const FileDialogRequest &req) {
 }
 
 } // namespace
+
+void ConfigureFileDialog(QFileDialog &dlg, const FileDialogRequest &req) {
+    dlg.setWindowTitle(req.caption);
+    // The program's own dialog on every desktop: a portal or native dialog
+    // may be missing or refuse at once, which would read as Cancel.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    // The list shows each entry as the program writes it; the any-case
+    // pattern group behind it stays out of sight.
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.overwritePrompt);
+    dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!req.filter.isEmpty())
+        dlg.setNameFilters(AnyCaseNameFilters(req.filter));
+    if (!req.startFolder.isEmpty()) {
+        // A folder that is gone (moved, or a remembered one): its nearest
+        // existing parent, never its name in the file name box.
+        QString folder = QDir::cleanPath(req.startFolder);
+        while (!QFileInfo(folder).isDir() && folder != QDir::rootPath() && !folder.isEmpty())
+            folder = QFileInfo(folder).absolutePath();
+        dlg.setDirectory(folder);
+    }
+    if (!req.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(req.defaultSuffix);
+    dlg.selectFile(req.fileName);
+}
 
 void InstallWidgetPresenters() {
     SetMessageBoxPresenter(showBox);

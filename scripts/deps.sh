@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6printsupport6 qt6-svg-dev qt6-translations-l10n libgl-dev
   libtiff-dev libleptonica-dev libsane-dev libsane1 sane-utils
-  fonts-ipafont fonts-ipaexfont
+  libfontconfig-dev fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth desktop-file-utils
   clang libclang-rt-14-dev

@@ -5,11 +5,16 @@
 #include "platform/message_target.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
+#include "platform/widget_presenters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QString>
 
 #include <set>
@@ -158,6 +163,41 @@ TEST(FileDialog, ScriptedAnswersAndTheRequestAsShown) {
     EXPECT_FALSE(dialogs.shown()[1].save);
 }
 
+TEST(FileDialog, TypeListShowsTheEntriesAsWrittenAndMatchesAnyCase) {
+    const QStringList filters = AnyCaseNameFilters(QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld);;TIFF(非圧縮) (*.tif *.tiff)"));
+    ASSERT_EQ(filters.size(), 2);
+    QFileDialog dlg;
+    FileDialogRequest req;
+    req.save = true;
+    req.filter = QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld);;TIFF(非圧縮) (*.tif *.tiff)");
+    req.startFolder = QStringLiteral("/nonexistent-luminaris/Data"); // gone: its nearest parent
+    ConfigureFileDialog(dlg, req);
+    auto *types = dlg.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld)"));
+    EXPECT_EQ(types->itemText(1), QStringLiteral("TIFF(非圧縮) (*.tif *.tiff)"));
+    EXPECT_EQ(QDir(dlg.directory()).absolutePath(), QDir::rootPath());
+    auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+    // The patterns the dialog filters by.
+    const struct {
+        int entry;
+        const char *file;
+        bool listed;
+    } cases[] = {{0, "form.vld", true}, {0, "FORM.VLD", true}, {0, "Form.Vld", true}, {0, "form.vlt", false},
+                 {1, "SCAN.TIF", true}, {1, "scan.Tiff", true}, {1, "scan.bmp", false}};
+    for (const auto &c : cases) {
+        const QString group = filters[c.entry].mid(filters[c.entry].lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+        bool listed = false;
+        for (const QString &pattern : group.split(QLatin1Char(' ')))
+            listed = listed || QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                                   .match(QString::fromUtf8(c.file))
+                                   .hasMatch();
+        EXPECT_EQ(listed, c.listed) << c.file;
+    }
+}
+
 namespace {
 struct Recorder : MessageTarget {
     std::vector<UINT> got;
@@ -244,4 +284,18 @@ TEST(GlobalMemory, ZeroedBlocksGrowKeepingContentsAndRespectTheCap) {
     EXPECT_EQ(GlobalSize(h), 4000u);
     EXPECT_EQ(GlobalFree(h), nullptr);
     EXPECT_EQ(GlobalAlloc(GHND, platform::GlobalAllocCap() + 1), nullptr);
+}
+
+TEST(FileDialogs, ASaveDialogAsksBeforeReplacingUnlessTheCallerAsks) {
+    for (bool prompt : {true, false}) {
+        SCOPED_TRACE(prompt);
+        FileDialogRequest req;
+        req.save = true;
+        req.overwritePrompt = prompt;
+        QFileDialog dlg;
+        ConfigureFileDialog(dlg, req);
+        EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dlg.testOption(QFileDialog::DontConfirmOverwrite), !prompt);
+        EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
+    }
 }

@@ -28,6 +28,13 @@ void InsertThousandsSeparators(std::string &value);
 // parts beyond 64 bits are written with all their digits.
 void FormatDecimal(double value, std::string &text, int n);
 
+// The decimals a formula field shows: its nDecimals 1..4 mean 0..3, 0 means
+// unspecified (4); a value from a damaged file is held to that range.
+inline int FormulaDecimals(int nDecimals) {
+    const int d = nDecimals < 0 ? 0 : nDecimals > 4 ? 4 : nDecimals;
+    return d == 0 ? 4 : d - 1;
+}
+
 // Reads digits with at most one point from the start of text (no sign, no
 // exponent); anything else ends the number. Decimals past the precision of
 // a double are ignored; an integer part beyond a double reads as infinity.

@@ -91,8 +91,24 @@ void SetImageLoadEnvironment(ImageLoadEnvironment *env) {
 
 ImageLoadEnvironment &CurrentImageLoadEnvironment() { return *g_environment; }
 
+bool CheckImageFile(const std::string &path, int16_t format) {
+    // Which is wrong comes first: a missing file or one that is no image
+    // is never asked for a resolution.
+    if (!QFile::exists(QFile::decodeName(QByteArray::fromStdString(path)))) {
+        Tell(kMsgFileNotFound);
+        return false;
+    }
+    if (format != PICT_FMT_TIFF && format != PICT_FMT_BMP) {
+        Tell(kMsgUnsupportedFormat);
+        return false;
+    }
+    return true;
+}
+
 int16_t LookImageResolution(CPictInfo &pict, int dpi) {
     const int16_t format = LookImageInfo(&pict);
+    if (!CheckImageFile(pict.pszFileName ? pict.pszFileName : "", format))
+        return kNoImageResolution;
     int resolution = pict.nDpi;
     if (resolution < 200 || resolution > 600) {
         resolution = dpi != -1 ? dpi : CurrentImageLoadEnvironment().AskResolution();

@@ -41,10 +41,16 @@ extern const char *const kMsgScanFileError;
 // Reads the header of the image file pict names and settles the resolution
 // it is opened at (g_wImageDpi): the file's own when 200 to 600 dpi, else
 // dpi, or asked when dpi is -1. The file's format as LookImageInfo gives it,
-// or kNoImageResolution without a resolution (the user has been told).
+// or kNoImageResolution without a resolution, or when the file is missing or
+// no BMP or TIFF (the user has been told which).
 constexpr int16_t kNoImageResolution = -32768;
 struct CPictInfo;
 int16_t LookImageResolution(CPictInfo &pict, int dpi);
+
+// Whether the file at path, whose header LookImageInfo read as format, is
+// there and is an image the program reads; false after telling the user
+// which it is not.
+bool CheckImageFile(const std::string &path, int16_t format);
 
 // Loads any BMP or TIFF into a new working image through a BMP work copy in
 // the "Work" folder. dpi: the resolution to use when the file's own is not

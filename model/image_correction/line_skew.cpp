@@ -13,11 +13,12 @@ LineSkew AngleFromLine(bool hasLine, POINT start, POINT end) {
     }
     const double dy = double(end.y) - double(start.y);
     const double dx = double(end.x) - double(start.x);
-    if (dy == 0 || dx == 0) {
+    if (dy == 0) {
         r.message = kMsgSkewFlatLine;
         return r;
     }
-    const double angle = std::atan(dy / dx) * 57.29577957855229;
+    // A vertical line stands at 90 degrees: far too steep, and never divided by.
+    const double angle = dx == 0 ? 90.0 : std::atan(dy / dx) * 57.29577957855229;
     if (angle < -kMaxSkewDegrees || angle > kMaxSkewDegrees) {
         r.message = kMsgSkewLineTooSteep;
         return r;

@@ -14,7 +14,9 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kAboutCaption));
 
     auto *icon = new QLabel(this);
-    QIcon appIcon = QApplication::windowIcon();
+    // The program's icon: the window's own, which comes from the main
+    // window it belongs to (or the application's).
+    QIcon appIcon = windowIcon();
     if (appIcon.isNull())
         appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     icon->setPixmap(appIcon.pixmap(32, 32));

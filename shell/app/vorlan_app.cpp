@@ -145,6 +145,12 @@ void CVorlanApp::setDefaultFolders() {
     m_szImportDir = m_szAppDir + "Sample";
     m_szDataDir = m_szAppDir + "Data";
     m_szTemplateDir = m_szAppDir + "Template";
+    // The dialogs start in these; made like Work, so that none opens on a
+    // folder that is not there. One that cannot be made is no reason to
+    // stop: the dialog then starts in the nearest folder that exists.
+    for (const std::string *folder : {&m_szImageSaveDir, &m_szImageOpenDir, &m_szDataDir, &m_szTemplateDir})
+        if (!platform::IsDirectory(*folder))
+            ::mkdir(folder->c_str(), 0777);
 }
 
 void CVorlanApp::endSplash() {

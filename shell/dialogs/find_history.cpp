@@ -5,10 +5,15 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCompleter>
 
 #include <algorithm>
 
 void FillHistoryCombo(QComboBox *combo, const std::vector<std::string> &history, bool sorted) {
+    // Completion (and the combo's own match on Enter, which follows the
+    // completer) must keep the case typed: "ABC" is not "abc" when case counts.
+    if (QCompleter *completer = combo->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     combo->clear();
     for (const std::string &entry : history)
         combo->addItem(platform::SjisToQString(entry));

@@ -17,7 +17,7 @@ static void initResources() {
 
 namespace {
 
-constexpr std::array<std::pair<unsigned, const char *>, 32> kIconNames{{
+constexpr std::array<std::pair<unsigned, const char *>, 34> kIconNames{{
     {ID_FILE_OPEN_DOCUMENT, "open"},
     {ID_MODE_FIELD, "field_mode"},
     {ID_MODE_INPUT, "input_mode"},
@@ -36,6 +36,8 @@ constexpr std::array<std::pair<unsigned, const char *>, 32> kIconNames{{
     {ID_TOOL_SCROLL, "scroll"},
     {ID_TOOL_ZOOM, "zoom"},
     {ID_VIEW_FIT_WINDOW, "fit"},
+    {ID_IMAGE_ERASE, "erase"},
+    {ID_IMAGE_DENOISE, "denoise"},
     {ID_UNDO_BUTTON, "undo"},
     {ID_RECORD_FIRST, "first"},
     {ID_RECORD_PREV, "prev"},

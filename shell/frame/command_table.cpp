@@ -153,9 +153,9 @@ constexpr std::array kCommands{
                "画像をウインドウサイズに合わせて表示します\n全面表示"},
     CommandDef{ID_IMAGE_ROTATE_MENU, "ID_IMAGE_ROTATE_MENU", "", "", false, None, R::Frame, S::View,
                V::ImageEdit, "画像を回転・傾き補正します\n回転"},
-    CommandDef{ID_IMAGE_ERASE, "ID_IMAGE_ERASE", "", "", false, None, R::Dispatcher, S::View, V::ImageEdit,
-               "範囲選択した画像を消去します\n画像の消去"},
-    CommandDef{ID_IMAGE_DENOISE, "ID_IMAGE_DENOISE", "", "", false, None, R::Dispatcher, S::View,
+    CommandDef{ID_IMAGE_ERASE, "ID_IMAGE_ERASE", "画像の消去(&D)", "", false, Image, R::Dispatcher, S::View,
+               V::ImageEdit, "範囲選択した画像を消去します\n画像の消去"},
+    CommandDef{ID_IMAGE_DENOISE, "ID_IMAGE_DENOISE", "ノイズ除去(&N)", "", false, Image, R::Dispatcher, S::View,
                V::ImageEdit, "画像のノイズを自動で除去します\nノイズ除去"},
     CommandDef{ID_UNDO_BUTTON, "ID_UNDO_BUTTON", "", "", false, Image, R::Frame, S::Frame, kNoRule,
                "直前の作業を取り消します\n取り消し"},
@@ -298,7 +298,8 @@ constexpr std::array kNew{Item(ID_FILE_SCAN), Item(ID_FILE_OPEN)};
 constexpr std::array kPrintSetting{Item(ID_PRINT_TEXT_ONLY), Item(ID_PRINT_WITH_IMAGE)};
 constexpr std::array kRotate{Item(ID_IMAGE_ROTATE_LEFT), Item(ID_IMAGE_ROTATE_RIGHT),
                              Item(ID_IMAGE_ROTATE_180), Item(ID_IMAGE_DESKEW_AUTO),
-                             Item(ID_IMAGE_DESKEW_MANUAL)};
+                             Item(ID_IMAGE_DESKEW_MANUAL), Sep(),
+                             Item(ID_IMAGE_ERASE),      Item(ID_IMAGE_DENOISE)};
 
 constexpr std::array kEdit{Item(ID_EDIT_UNDO),
                            Sep(),
@@ -407,8 +408,8 @@ constexpr std::array kView128{Item(ID_VIEW_TRANSPARENT),      Item(ID_VIEW_FIELD
                               Popup("画像表示(&I)", kZoom),   Popup("画像回転(&E)", kRotate), Sep(),
                               Popup("ツールバー(&B)", kBars), Item(ID_VIEW_STATUS_BAR),       Sep(),
                               Item(ID_VIEW_ATTR_PANEL),       Item(ID_VIEW_PRINTABLE_AREA)};
-constexpr std::array kOther128{Item(ID_SETTINGS), Sep(), Item(ID_SCANNER_SETUP), Sep(), Item(ID_HELP_TOPICS),
-                               Item(ID_APP_ABOUT)};
+constexpr std::array kOther128{Item(ID_SETTINGS),    Sep(), Item(ID_SCANNER_SETUP), Sep(),
+                               Item(ID_AUTO_UPDATE), Sep(), Item(ID_HELP_TOPICS),   Item(ID_APP_ABOUT)};
 constexpr std::array kMenu128{Popup("ファイル(&F)", kFile128), Popup("編集(&E)", kEdit),
                               Popup("モード(&M)", kMode),      Popup("フィールド(&L)", kField128),
                               Popup("レコード(&R)", kRecord),  Popup("表示(&V)", kView128),
@@ -428,8 +429,8 @@ constexpr std::array<unsigned, 11> kFieldButtons{ID_FIELD_ENLARGE,
                                                  ID_FIELD_SAME_WIDTH,
                                                  0,
                                                  ID_FIELD_FIX_ERRORS};
-constexpr std::array<unsigned, 4> kImageButtons{ID_TOOL_SCROLL, ID_TOOL_ZOOM, ID_VIEW_FIT_WINDOW,
-                                                ID_UNDO_BUTTON};
+constexpr std::array<unsigned, 6> kImageButtons{ID_TOOL_SCROLL,   ID_TOOL_ZOOM,     ID_VIEW_FIT_WINDOW,
+                                                ID_IMAGE_ERASE,   ID_IMAGE_DENOISE, ID_UNDO_BUTTON};
 constexpr std::array<unsigned, 9> kRecordButtons{
     ID_RECORD_FIRST, ID_RECORD_PREV, ID_RECORD_NEXT, ID_RECORD_LAST, 0, ID_RECORD_NEW, ID_RECORD_DUPLICATE, 0,
     ID_RECORD_DELETE};

@@ -63,6 +63,8 @@ CMainFrame::CMainFrame(CVorlanApp &app, FormViewFactory viewFactory, AttrPanelFa
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("ルミナリス"));
     setWindowIcon(ProgramIcon());
+    // Every window of the program, a dialog opened without a parent too.
+    QApplication::setWindowIcon(windowIcon());
 
     createActions();
     BuildMenu(*menuBar(), MenuResource::Menu128);
@@ -270,7 +272,10 @@ void CMainFrame::UpdateCommandStates() {
         CommandState st = StateOf(id);
         if (action->isEnabled() != st.enabled)
             action->setEnabled(st.enabled);
-        if (action->isCheckable() && action->isChecked() != st.checked)
+        // Bold and italic show the selection's state, which the view sets
+        // (UM_CHECKBOLD, UM_CHECKITALIC); a click toggles them.
+        const bool setByView = id == m_nBoldId || id == m_nItalicId;
+        if (action->isCheckable() && !setByView && action->isChecked() != st.checked)
             action->setChecked(st.checked);
     }
     if (m_wndFormatBar) {
@@ -445,9 +450,12 @@ void CMainFrame::closeEvent(QCloseEvent *event) {
         DWORD sentence = static_cast<DWORD>(m_app.m_nImeSentence);
         ImeGetConversionStatus(this, conversion, sentence);
         m_app.m_nImeOpen = open;
-        if (open)
+        // A closed input method was never given the stored modes: they are
+        // kept as read, not replaced by the context's defaults.
+        if (open) {
             m_app.m_nImeConversion = static_cast<int32_t>(conversion);
-        m_app.m_nImeSentence = static_cast<int32_t>(sentence);
+            m_app.m_nImeSentence = static_cast<int32_t>(sentence);
+        }
     }
 
     EnvSettings &env = m_app.m_env;

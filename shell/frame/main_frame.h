@@ -121,7 +121,6 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     std::vector<std::pair<int, std::string>> m_queuedPages; // pages that came while a dialog was up
     QTimer *m_pScanButtonTimer = nullptr;
     QPointer<QWidget> m_pSkewDlg, m_pPrintScaleDlg;
-    BOOL m_bShowFieldOrder = 0; // the field-order display flag until the renderer keeps it
 
   protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,16 +12,17 @@
 #include "shell/frame/main_frame.h"
 #include "shell/app/vorlan_app.h"
 #include "platform/window_layer/modal_dialog.h"
+#include "view/commands/view_flags.h"
 #include "view/form_view/view_modes.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_scale_dlg.h"
+#include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print/printer_setup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QToolButton>
 
@@ -196,7 +197,7 @@ CommandState CMainFrame::frameRule(UINT id) const {
     case ID_FIELD_TEXT_INSET:
         return {viewIdle, m_app.m_env.bAutoFitText != 0};
     case ID_VIEW_FIELD_ORDER:
-        return {true, m_bShowFieldOrder != 0};
+        return {true, g_bShowFieldOrder != 0};
     case ID_PRINT_TEXT_ONLY:
         return {viewIdle, m_app.m_env.bPrintTextOnly != 0};
     case ID_PRINT_WITH_IMAGE:
@@ -299,7 +300,8 @@ void CMainFrame::OnToggleTextInset() {
 }
 
 void CMainFrame::OnToggleFieldOrder() {
-    m_bShowFieldOrder = !m_bShowFieldOrder;
+    // The one flag the canvas draws the order numbers from.
+    g_bShowFieldOrder = !g_bShowFieldOrder;
     platform::SendMessage(m_view.target, UM_REDRAW);
 }
 
@@ -340,7 +342,10 @@ void CMainFrame::OnFormatColor() {
 
 void CMainFrame::OnPaperOffset() {
     // The dialog's test print comes back through the frame's routing.
-    RunPaperOffsetDialog(this, m_view.target, [this](unsigned id) { OnCommand(id); });
+    // Cancel has the display reloaded already; OK needs it too, or the
+    // fields stay at the old place until the next zoom.
+    if (RunPaperOffsetDialog(this, m_view.target, [this](unsigned id) { OnCommand(id); }))
+        platform::SendMessage(m_view.target, UM_RELOADDISPLAY);
 }
 void CMainFrame::OnSettings() {
     CEnvSettingsDlg dlg(m_app, this);
@@ -348,13 +353,11 @@ void CMainFrame::OnSettings() {
         platform::SendMessage(m_view.target, UM_SETTINGSCHANGED);
 }
 void CMainFrame::OnFilePrintSetup() {
-    QPrinter printer(QPrinter::HighResolution);
-    ApplyPrinterSetup(AppPrinter(), printer);
-    QPageSetupDialog dlg(&printer, this);
+    CPrinterSetupDlg dlg(AppPrinter(), this);
     if (platform::RunModalDialog(dlg) != QDialog::Accepted)
         return;
     // The application's printer and the view's copy of it.
-    PrinterSetup chosen = PrinterSetupOf(printer);
+    PrinterSetup chosen = dlg.choice();
     AppPrinter() = chosen;
     platform::SendMessage(m_view.target, UM_PRINTERCHANGED, 0, platform::ToLParam(&chosen));
     platform::SendMessage(m_view.target, UM_RELOADDISPLAY);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -236,6 +237,11 @@ void CFormulaPage::OnFieldDblClk() {
 }
 
 void CFormulaPage::LoadFromSelection(const AttrRecs &sel) {
+    std::vector<int32_t> fields;
+    for (const FieldAttrRec *r : sel)
+        fields.push_back(r->nFieldNo);
+    if (fields != m_dwaEditFields)
+        WarnIfLeftIncomplete();
     m_strFormula.clear();
     m_dwaEditFields.clear();
     m_nTouched = 0;
@@ -273,16 +279,13 @@ void CFormulaPage::ApplyToSelection(const AttrRecs &sel) {
         bool known = true;
         for (int n : FormulaReferences(text))
             known = known && (!fields || fields->FindField(n));
-        // A refused formula leaves every field's formula as it was.
+        // A reference to a field the form lost would be stored as a number
+        // the user never sees: that one is refused, the old formula kept.
         if (!known) {
             platform::AfxMessageBox(Tr8(kMsgFormulaUnknownField), MB_OK | MB_ICONEXCLAMATION);
             writeFormula = false;
-        } else if (!IsCompleteFormula(text)) {
-            platform::AfxMessageBox(Tr8(kMsgFormulaIncomplete), MB_OK | MB_ICONEXCLAMATION);
-            writeFormula = false;
-        }
-        if (!writeFormula)
             m_nTouched &= ~kFormulaText;
+        }
     }
     for (FieldAttrRec *r : sel) {
         if (writeFormula) {
@@ -296,4 +299,23 @@ void CFormulaPage::ApplyToSelection(const AttrRecs &sel) {
         if ((touched & kFormulaDecimals) && m_nDecimals >= 0)
             r->nDecimals = m_nDecimals;
     }
+    // The half-typed states of normal typing ("(3", or "(3+4" after Back)
+    // are written as they stand, so the field always holds what the page
+    // shows; only leaving such a formula is worth a word.
+    if (writeFormula)
+        m_bIncompleteWritten = !IsCompleteFormula(text);
+}
+
+void CFormulaPage::WarnIfLeftIncomplete() {
+    if (!m_bIncompleteWritten)
+        return;
+    m_bIncompleteWritten = false;
+    platform::AfxMessageBox(Tr8(kMsgFormulaIncomplete), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CFormulaPage::hideEvent(QHideEvent *event) {
+    // The page itself hidden while the panel stays: another tab was chosen.
+    if (!event->spontaneous() && parentWidget() && parentWidget()->isVisible())
+        WarnIfLeftIncomplete();
+    CAttrPage::hideEvent(event);
 }

@@ -53,8 +53,14 @@ class CFormulaPage : public CAttrPage {
     int m_nDecimals = -1;
     std::vector<int32_t> m_dwaEditFields;
 
+  protected:
+    void hideEvent(QHideEvent *event) override;
+
   private:
     void showFormula();
+    // Shows the incomplete-formula message when the formula last written is
+    // not whole; called when the user leaves it (another selection or tab).
+    void WarnIfLeftIncomplete();
     char last() const { return m_strFormula.empty() ? '\0' : m_strFormula.back(); }
     // Marks the formula and has every page apply; only such an apply writes
     // the formula, so another page never writes a half-typed one.
@@ -63,4 +69,5 @@ class CFormulaPage : public CAttrPage {
 
     std::function<const CFieldAttrList *()> m_listSource;
     bool m_bFormulaPending = false;
+    bool m_bIncompleteWritten = false;
 };

@@ -10,6 +10,7 @@
 #include "widgets/controls/spin_edit.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ CImageFigurePage::CImageFigurePage(QWidget *parent) : CAttrPage(parent) {
     m_edLineWidth->setAlignment(Qt::AlignRight);
     m_edLineWidth->setFixedWidth(72);
     m_lblWidth->setBuddy(m_edLineWidth);
+    m_edLineWidth->installEventFilter(this);
     m_lblColor = new QLabel(Tr8("色(&C)："), m_grpFigure);
     controls::SetControlId(m_lblColor, 1082);
     m_cbColor = new CColorComboBox(1061, m_grpFigure);
@@ -205,27 +207,36 @@ void CImageFigurePage::OnBrowse() {
 LRESULT CImageFigurePage::OnValueEntered(int id) {
     if (id != 1060)
         return 0;
-    const QString text = m_edLineWidth->text();
-    // Leaving the box or Enter without a new value enters nothing.
+    QString text = m_edLineWidth->text();
+    // Leaving the box or Enter without a new value enters nothing (a mixed
+    // box passed through stays empty and unwritten).
     if (text == m_strWidthShown)
         return 0;
     m_edLineWidth->m_bNotify = false;
     const long long w = static_cast<long long>(CSpinEdit::ReadInteger(text)) * 100;
-    const bool ok = w >= 1 && w <= 5000;
-    if (!ok) {
+    if (w < 100 || w > 5000) {
         platform::AfxMessageBox(Tr8(kMsgLineWidthRange), MB_OK);
-        // The width the fields have stays; the box shows it again.
-        m_edLineWidth->setText(m_strWidthShown);
+        // Refused: the nearer bound takes its place.
+        text = w > 5000 ? QStringLiteral("50") : QStringLiteral("1");
+        m_edLineWidth->setText(text);
         m_edLineWidth->selectAll();
         m_edLineWidth->setFocus(Qt::OtherFocusReason);
     }
     m_edLineWidth->m_bNotify = true;
-    if (!ok)
-        return 0;
     m_strWidthShown = text;
     if (m_bReady)
         Changed(kImgLineWidth, 1060);
     return 0;
+}
+
+bool CImageFigurePage::eventFilter(QObject *watched, QEvent *event) {
+    // Leaving the box checks the width at once: a click on the form would
+    // load another selection before a posted notice arrived, and the typed
+    // width would vanish unchecked.
+    if (watched == m_edLineWidth && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && m_edLineWidth->m_bNotify)
+        OnValueEntered(1060);
+    return CAttrPage::eventFilter(watched, event);
 }
 
 void CImageFigurePage::LoadFromSelection(const AttrRecs &sel) {

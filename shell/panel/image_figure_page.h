@@ -50,6 +50,9 @@ class CImageFigurePage : public CAttrPage {
     int m_nShape = -1;
     std::string m_strImagePath; // Shift-JIS, at most kImagePathSize - 1 bytes
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     LRESULT onCheckChanged(int id);
     void showPath();

@@ -170,13 +170,18 @@ LRESULT CLayoutPage::onValueEntered(int id) {
     if (id != 1022 && id != 1026)
         return 0;
     CSpinDigitEdit *ed = id == 1022 ? m_edDigitCount : m_edLineCount;
+    const int bit = id == 1022 ? kLayoutDigits : kLayoutLines;
+    // A mixed box left empty was passed through, not changed: it writes
+    // nothing, or every selected field would get the correction to 1.
+    if (!(m_nMask & bit) && ed->text().trimmed().isEmpty())
+        return 0;
     const int value = CSpinEdit::ReadInteger(ed->text());
     if (value <= 0)
         ed->setText(QStringLiteral("1"));
     else if (value > 50)
         ed->setText(QStringLiteral("50"));
     if (m_bReady)
-        Changed(id == 1022 ? kLayoutDigits : kLayoutLines, id);
+        Changed(bit, id);
     return 0;
 }
 

@@ -187,7 +187,8 @@ TEST(ProgramStart, FirstStartMakesItsFoldersAndLeavesOnlyTheSettingsAtExit) {
     ProgramFolder folder;
     Program run(folder);
     ASSERT_TRUE(run.waitShown()) << run.errors().toStdString();
-    EXPECT_TRUE(platform::IsDirectory(folder.file("Work")));
+    for (const char *made : {"Work", "Image", "Sample", "Data", "Template"})
+        EXPECT_TRUE(platform::IsDirectory(folder.file(made))) << made;
     EXPECT_TRUE(platform::FileExists(folder.file("vlf_ex_fg.tmp")));
     EXPECT_FALSE(platform::FileExists(folder.file("vlf_bsc_env.vle")));
     run.quit();

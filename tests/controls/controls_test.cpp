@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QFontDatabase>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -140,6 +141,22 @@ TEST(FontComboBox, SystemListKeepsStoredWindowsFacesDrawnThroughTheirStandIns) {
     ASSERT_GE(mincho, 0);
     EXPECT_EQ(combo.itemData(mincho, Qt::FontRole).value<QFont>().families().value(0),
               QStringLiteral("IPAPMincho"));
+    // A family two foundries ship is one entry; a family with a Japanese
+    // name is listed under it, and draws through its own face.
+    for (const QString &face : seen)
+        EXPECT_FALSE(face.contains(QStringLiteral(" ["))) << face.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("IPAゴシック")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("IPAGothic")));
+    const int ipa = combo.findText(QStringLiteral("IPAゴシック"), Qt::MatchExactly);
+    EXPECT_EQ(combo.itemData(ipa, Qt::FontRole).value<QFont>().families().value(0), QStringLiteral("IPAGothic"));
+    // A symbol face shows its name in the list's own font, readable.
+    for (const QString &family : QFontDatabase::families()) {
+        if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+            continue;
+        const int at = combo.findText(family.left(family.indexOf(QStringLiteral(" ["))), Qt::MatchExactly);
+        ASSERT_GE(at, 0) << family.toStdString();
+        EXPECT_FALSE(combo.itemData(at, Qt::FontRole).isValid()) << family.toStdString();
+    }
 }
 
 TEST(FontComboBox, SelectsByNameOrShowsTheUnlistedName) {

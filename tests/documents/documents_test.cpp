@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <unistd.h>
 #include <memory>
@@ -147,8 +149,13 @@ TEST_F(DocumentsTest, SaveAndOpenRoundTripTheWholeForm) {
     EXPECT_FALSE(app->m_bModified);
     EXPECT_FALSE(app->m_bImageModified);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_TRUE(dialogs.shown()[0].filter.contains(QStringLiteral("[vV][lL][dD]")));
+    EXPECT_EQ(dialogs.shown()[0].filter, QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld)"));
+    EXPECT_EQ(dialogs.shown()[0].fileName, QString()); // a new form has no name yet
     EXPECT_EQ(FilesInDir(), 5u); // source.tif and the four
+    // Saved under another name, the box starts with the form's own.
+    view->OnFileSaveAs();
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].fileName, QStringLiteral("form"));
 
     // Opened again by the base name (the command line's way): the same form.
     view->OpenDocument(dir.file("form"));
@@ -361,6 +368,17 @@ TEST_F(DocumentsTest, ImageExportReadsBackInEveryFormatAndNoAsksAgain) {
     view->OnFileSaveImage();
     EXPECT_EQ(dialogs.shown().size(), before + 2);
     EXPECT_TRUE(app->m_bImageModified);
+    // One question about the existing file: the program's, not the dialog's.
+    for (const platform::FileDialogRequest &req : dialogs.shown())
+        EXPECT_FALSE(req.overwritePrompt);
+    const std::vector<QString> texts = boxes.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const QString &t) { return t.contains(QStringLiteral("既に存在しています")); }),
+              1);
+    // The document's own save dialog still asks before it replaces a file.
+    dialogs.answer(std::nullopt);
+    view->OnFileSaveAs();
+    EXPECT_TRUE(dialogs.shown().back().overwritePrompt);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"
+#include "attr/attr_test_support.h"
+#include "view/canvas/pict_view.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,91 @@ TEST_F(FieldCommandsTest, AFaceOnTheNewestFieldBecomesTheDefault) {
     view->m_dwaSelection = {2};
     Send(UM_SETFONTNAME, 0, platform::ToLParam("New"));
     EXPECT_EQ(view->m_strDefFontFace, "New");
+}
+
+// The largest size at which text fits field n's box, as the canvas measures.
+int Fitting(CVorlanView &view, int n, const std::string &text) {
+    FieldAttrRec probe = *view.m_attrList.FindField(n);
+    probe.nFontSize = 6;
+    return view.FitFontSize(FindFieldByNumber(n, view.m_tmpl)->rcField, probe, text);
+}
+
+TEST_F(FieldCommandsTest, TheAutomaticSizeFitsEmptyFilledAndFormulaFieldsToWhatTheyShow) {
+    const int empty = AddField({0, 0, 600, 60});
+    const int filled = AddField({0, 100, 250, 160});
+    const int total = AddField({0, 200, 250, 260});
+    const int emptied = AddField({0, 300, 600, 360});
+    view->m_records.SetCell(0, filled, "1234567");
+    view->m_records.SetCell(0, emptied, ""); // typed, then deleted
+    attrtest::SetFormula(Rec(total), "<2>*1000");
+    view->m_dwaSelection = {DWORD(empty), DWORD(filled), DWORD(total), DWORD(emptied)};
+    view->OnFontAutoFit();
+    EXPECT_TRUE(boxes.shown().empty());
+    const int sample = Fitting(*view, empty, platform::Sjis("あ"));
+    ASSERT_GT(sample, 6);
+    ASSERT_LT(sample, 72);
+    EXPECT_EQ(Rec(empty).nFontSize, sample);
+    EXPECT_EQ(Rec(emptied).nFontSize, sample);
+    EXPECT_EQ(Rec(filled).nFontSize, Fitting(*view, filled, "1234567"));
+    EXPECT_EQ(Rec(total).nFontSize, Fitting(*view, total, "1234567000"));
+    EXPECT_LT(Rec(total).nFontSize, Rec(filled).nFontSize); // the value is longer than the cell it reads
+    EXPECT_EQ(frame->size, WPARAM(5));                       // four sizes: the bar shows them mixed
+}
+
+TEST_F(FieldCommandsTest, TheErrorFixShrinksAFormulaFieldUntilItsValueFits) {
+    const int amount = AddField({0, 0, 600, 60});
+    const int total = AddField({0, 100, 160, 140}, "A", 12);
+    view->m_records.AppendRecord();
+    view->m_nRecordCount = 2;
+    view->m_records.SetCell(0, amount, "12");
+    view->m_records.SetCell(1, amount, "1234567");
+    attrtest::SetFormula(Rec(total), "<1>*1000");
+    app->m_bModified = FALSE;
+    view->OnFixErrorFields();
+    // The second record's total is the longest value and sets the size.
+    const int fitted = Fitting(*view, total, "1234567000");
+    ASSERT_LT(fitted, 12);
+    EXPECT_EQ(Rec(total).nFontSize, fitted);
+    EXPECT_EQ(Rec(amount).nFontSize, 12); // fits already: left alone
+    EXPECT_TRUE(app->m_bModified);
+}
+
+TEST_F(FieldCommandsTest, SplitPiecesAreSizedByTheirOwnCells) {
+    AddField({100, 100, 700, 400}, "A", 12);
+    view->m_dwaSelection = {1};
+    ASSERT_EQ(view->SplitFieldAlong({400}, {}), 1);
+    const CPictView *canvas = view->m_wndPictFrame.Canvas();
+    ASSERT_NE(canvas, nullptr);
+    int expected = 0;
+    canvas->InitialFontSize(FindFieldByNumber(2, view->m_tmpl)->rcField, expected, "A", FW_NORMAL, false);
+    EXPECT_GT(expected, 12);
+    EXPECT_EQ(Rec(2).nFontSize, expected);
+    EXPECT_EQ(Rec(1).nFontSize, 12); // the first piece is the field itself
+}
+
+TEST_F(FieldCommandsTest, PastedAttributesShowOnTheFormatBar) {
+    AddField({0, 0, 100, 50}, "A", 20);
+    AddField({0, 60, 100, 110}, "B", 10);
+    view->m_dwaSelection = {1};
+    view->OnCopyAttr();
+    view->m_dwaSelection = {2};
+    view->SyncFontToolbar();
+    ASSERT_EQ(frame->face, "B");
+    view->OnPasteAttr();
+    EXPECT_EQ(frame->face, "A");
+    EXPECT_EQ(frame->size, WPARAM(20));
+}
+
+TEST_F(FieldCommandsTest, FormulasOnTheFieldClipboardFollowAMerge) {
+    for (int i = 0; i < 4; ++i)
+        AddField({10, 60 * i, 200, 60 * i + 50});
+    attrtest::SetFormula(Rec(4), "<3>+<1>");
+    ASSERT_EQ(view->m_fieldClip.CopyFields({4}, view->m_tmpl, view->m_attrList, view->m_records, 0), 1);
+    view->m_dwaSelection = {1, 2};
+    view->OnFieldMerge(); // field 2 goes, 3 becomes 2
+    const FieldAttrRec *held = view->m_fieldClip.m_fields.GetAt(0);
+    ASSERT_TRUE(held && held->pFormula);
+    EXPECT_EQ(attrtest::FormulaText(*held->pFormula), "<2>+<1>");
 }
 
 TEST_F(FieldCommandsTest, MergeKeepsTheFirstInInputOrderWithTheUnionAndJoinedText) {

@@ -136,6 +136,43 @@ TEST_F(FieldEditTest, AMovedGroupStopsAtTheImageEdgeAndCanBeUndone) {
     EXPECT_TRUE(SameRect(RectOf(b), RECT{600, 100, 700, 150}));
 }
 
+TEST_F(FieldEditTest, AtTheFittedZoomDragsMoveByTheNetMovementOnly) {
+    ShowImage(2480, 3508, 300); // an A4 page, shown at about a fifth
+    canvas()->FitToWindow();
+    ASSERT_LT(canvas()->GetZoomPercent(), 5000);
+    const RECT start{1001, 1503, 1407, 1709}; // edges between the screen pixels
+    const int f = AddField(start);
+    Select({DWORD(f)});
+    const QPoint middle = At(1200, 1600);
+
+    // Down and back up, two screen pixels to the right: the field goes only
+    // those two pixels' worth to the right, no pixel up or down.
+    Press(middle);
+    MoveTo(middle + QPoint(0, 40));
+    MoveTo(middle + QPoint(2, 0));
+    Release(middle + QPoint(2, 0));
+    RECT r = RectOf(f);
+    EXPECT_EQ(r.top, start.top);
+    EXPECT_EQ(r.bottom, start.bottom);
+    EXPECT_GT(r.left, start.left);
+    EXPECT_LT(r.left, start.left + 15);
+    EXPECT_EQ(r.right - r.left, start.right - start.left);
+    // And back those two pixels: exactly where it started.
+    const QPoint moved = At((r.left + r.right) / 2, 1600);
+    Drag(moved, moved - QPoint(2, 0));
+    EXPECT_TRUE(SameRect(RectOf(f), start));
+
+    // The right edge dragged: the other three stay exactly.
+    const RECT before = RectOf(f);
+    const QPoint handle = At(before.right, 1600) + QPoint(CFieldTracker::kHandleSize / 2 + 1, 0);
+    Drag(handle, handle + QPoint(10, 0));
+    r = RectOf(f);
+    EXPECT_EQ(r.left, before.left);
+    EXPECT_EQ(r.top, before.top);
+    EXPECT_EQ(r.bottom, before.bottom);
+    EXPECT_GT(r.right, before.right + 10);
+}
+
 TEST_F(FieldEditTest, AResizeThroughTheOppositeEdgeLeavesANormalOnePixelField) {
     const int f = AddField({100, 100, 150, 150});
     Select({DWORD(f)});

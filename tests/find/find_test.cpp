@@ -12,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -312,6 +314,28 @@ TEST_F(FindDialogTest, FindSendsOneRequestPerPressAndNothingWhenEmpty) {
     EXPECT_EQ(findHistory, std::vector<std::string>{platform::Sjis("山田")}); // once
     EXPECT_EQ(dlg->m_cbFind->count(), 1);
     delete dlg;
+}
+
+TEST_F(FindDialogTest, TypedTextKeepsItsCaseBesideAHistoryEntry) {
+    findHistory = {"abc"};
+    auto *find = new CFindDlg(&view, &frame, &findHistory, 1, 0);
+    auto *replace = new CReplaceDlg(&view, &frame, &findHistory, &replaceHistory, 1, 0);
+    for (QDialog *dlg : {static_cast<QDialog *>(find), static_cast<QDialog *>(replace)}) {
+        QComboBox *combo = dlg == find ? find->m_cbFind : replace->m_cbFind;
+        dlg->show();
+        QApplication::setActiveWindow(dlg);
+        combo->setFocus();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("ABC"));
+        EXPECT_EQ(combo->currentText(), QStringLiteral("ABC"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return); // Enter runs the default button
+        EXPECT_EQ(combo->currentText(), QStringLiteral("ABC"));
+    }
+    ASSERT_GE(view.calls.size(), 2u);
+    EXPECT_EQ(view.calls[0].find, "ABC");
+    EXPECT_EQ(view.calls[1].find, "ABC");
+    EXPECT_EQ(findHistory, (std::vector<std::string>{"ABC", "abc"}));
+    delete find;
+    delete replace;
 }
 
 TEST_F(FindDialogTest, HistoriesKeepTwentyAndDropTheOldestByItsText) {

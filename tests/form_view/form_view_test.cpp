@@ -11,6 +11,7 @@
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/canvas/canvas_modes.h"
+#include "view/canvas/pict_view.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/vorlan_view.h"
 #include "view/print/record_printer.h"
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -336,6 +338,43 @@ TEST_F(FormViewTest, DisplayFollowsTheDisplayMethod) {
     Send(UM_SETTINGSCHANGED); // already matching: nothing rebuilt
     EXPECT_EQ(view->m_pictInfo.nBitCount, 1);
     view->m_strImageFile.clear(); // the fixture's folder removes the file
+}
+
+TEST_F(FormViewTest, TheTwoDisplayModesDifferWhenReducedAndAgreeAtFullSize) {
+    // A page of one-pixel vertical rules, four pixels apart.
+    const int w = 400, h = 300;
+    const int32_t bpr = PictBytesPerRow(w, 1);
+    std::vector<uint8_t> rows(size_t(bpr) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; x += 4)
+            rows[size_t(y) * size_t(bpr) + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+    const std::string path = dir.file("rules.tif");
+    ASSERT_TRUE(testsupport::WriteG4Rows(path, rows, w, h, 300));
+    g_wImageDpi = 300;
+    frame->resize(900, 700);
+    CPictView *canvas = view->m_wndPictFrame.Canvas();
+    auto shownAt = [&](int mode, int level) {
+        app->m_env.nDisplayMode = mode;
+        EXPECT_EQ(view->LoadDisplayImage(path, 1), 1);
+        canvas->SetZoomLevel(level);
+        // The page's top-left quarter as painted, without the frame line.
+        return canvas->grab(QRect(canvas->ImageToCanvas(0, 0) + QPoint(4, 4), QSize(80, 60))).toImage();
+    };
+    auto greys = [](const QImage &img) {
+        std::set<int> levels;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                levels.insert(qGray(img.pixel(x, y)));
+        return levels;
+    };
+    const int half = CPictView::kZoomLevels - 2, full = CPictView::kZoomLevels - 1;
+    const QImage grey = shownAt(0, half), blackWhite = shownAt(1, half);
+    EXPECT_NE(grey, blackWhite);
+    EXPECT_EQ(greys(blackWhite), (std::set<int>{0, 255})); // the rules stay, black
+    const std::set<int> greyLevels = greys(grey);
+    EXPECT_TRUE(std::any_of(greyLevels.begin(), greyLevels.end(), [](int g) { return g > 0 && g < 255; }));
+    // At full size a one-bit page looks the same either way.
+    EXPECT_EQ(shownAt(0, full), shownAt(1, full));
 }
 
 TEST_F(FormViewTest, NoResolutionGivesNoSizeInsteadOfADivisionByZero) {

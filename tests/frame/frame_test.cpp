@@ -13,7 +13,9 @@
 #include "shell/frame/main_frame.h"
 #include "shell/frame/main_splitter.h"
 #include "shell/frame/window_placement.h"
+#include "shell/app/about_dlg.h"
 #include "shell/app/settings_file.h"
+#include "shell/frame/command_icons.h"
 #include "shell/app/vorlan_app.h"
 #include "support/test_support.h"
 #include "support/test_command_view.h"
@@ -25,7 +27,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QLabel>
+#include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -153,7 +158,8 @@ TEST_F(FrameTest, MenuLayoutsFollowTheResourceOrder) {
                                      32778, 0, 57609, 57606, 57607, 0 /* 印刷の設定 */, 32780, 0, 57665}));
     EXPECT_EQ(u8(m128[0].children[0].text), QStringLiteral("新規作成(&N)"));
     EXPECT_EQ(popupIds(m128, 3).front(), 32788u);
-    EXPECT_EQ(popupIds(m128, 6), (std::vector<unsigned>{32828, 0, 32829, 0, 32830, 57664}));
+    // The update command sits on その他 of both menus, after the settings.
+    EXPECT_EQ(popupIds(m128, 6), (std::vector<unsigned>{32828, 0, 32829, 0, 32926, 0, 32830, 57664}));
     // One exit text for both menus: the program's own name.
     EXPECT_EQ(u8(FindCommand(ID_APP_EXIT)->menuText), QStringLiteral("ルミナリスの終了(&X)"));
 }
@@ -167,6 +173,9 @@ TEST_F(FrameTest, EveryActionCarriesItsIdAndPrompt) {
         EXPECT_EQ(a->statusTip(), u8(StatusTextOf(def))) << def.id;
     }
     EXPECT_EQ(frame->Action(ID_FILE_PRINT)->toolTip(), QStringLiteral("印刷"));
+    // The format the form files are in carries the program's own name.
+    for (unsigned id : {ID_FILE_OPEN_DOCUMENT, ID_FILE_SAVE_DOCUMENT, ID_FILE_SAVE_DOCUMENT_AS})
+        EXPECT_TRUE(frame->Action(id)->statusTip().startsWith(QStringLiteral("ルミナリス形式"))) << id;
 }
 
 TEST_F(FrameTest, TableRunByAgreesWithRouting) {
@@ -227,6 +236,110 @@ TEST_F(FrameTest, ToolbarsCarryTheTableCommands) {
     EXPECT_EQ(names.size(), 5);
     EXPECT_EQ(frame->m_wndImageBar->allowedAreas(), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->m_wndMainBar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
+}
+
+TEST_F(FrameTest, ImageEraseAndNoiseRemovalAreOnTheImageBarAndTheRotateMenu) {
+    makeFrame();
+    showActive();
+    const QList<QAction *> buttons = frame->m_wndImageBar->actions();
+    std::vector<unsigned> ids;
+    for (QAction *a : buttons)
+        ids.push_back(a->data().toUInt());
+    // After the fit button, before undo.
+    EXPECT_EQ(ids, (std::vector<unsigned>{ID_TOOL_SCROLL, ID_TOOL_ZOOM, ID_VIEW_FIT_WINDOW, ID_IMAGE_ERASE,
+                                          ID_IMAGE_DENOISE, ID_UNDO_BUTTON}));
+    frame->UpdateCommandStates();
+    const struct {
+        unsigned id;
+        const char *tip;
+    } cases[] = {{ID_IMAGE_ERASE, "画像の消去"}, {ID_IMAGE_DENOISE, "ノイズ除去"}};
+    for (const auto &c : cases) {
+        QAction *action = frame->Action(c.id);
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.tip));
+        auto *button = qobject_cast<QToolButton *>(frame->m_wndImageBar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << c.id;
+        ASSERT_TRUE(button->isEnabled()) << c.id;
+        view->executed.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(view->executed, std::vector<UINT>{c.id});
+    }
+    // 表示 → 画像回転 lists them too.
+    const auto menu = MenuLayout(MenuResource::Menu128);
+    bool erase = false, denoise = false;
+    for (const auto &item : menu[5].children)
+        if (u8(item.text) == QStringLiteral("画像回転(&E)"))
+            for (const auto &sub : item.children) {
+                erase = erase || sub.id == ID_IMAGE_ERASE;
+                denoise = denoise || sub.id == ID_IMAGE_DENOISE;
+            }
+    EXPECT_TRUE(erase);
+    EXPECT_TRUE(denoise);
+}
+
+TEST_F(FrameTest, AButtonsPromptLeavesTheStatusBarWithThePointer) {
+    makeFrame();
+    showActive();
+    QAction *action = frame->Action(ID_FILE_PRINT);
+    QWidget *button = frame->m_wndMainBar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    const QString idle = frame->MessagePaneText();
+    QTest::mouseMove(button, button->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), action->statusTip());
+    // Out over the bar's empty end, then over the form.
+    QTest::mouseMove(frame->m_wndMainBar, QPoint(frame->m_wndMainBar->width() - 2, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), idle);
+    QTest::mouseMove(button, button->rect().center());
+    QTest::mouseMove(view->canvas, view->canvas->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), idle);
+    // A button disabled while the pointer rests on it.
+    QTest::mouseMove(button, button->rect().center());
+    QApplication::processEvents();
+    action->setEnabled(false);
+    QTest::mouseMove(view->canvas, view->canvas->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MessagePaneText(), idle);
+}
+
+TEST_F(FrameTest, TheInputMethodModesReadFromTheSettingsGoBackUnchanged) {
+    const struct {
+        int32_t open, conversion, sentence;
+    } cases[] = {{0, 9, 8}, {1, 9, 8}, {0, -1, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.open * 100 + c.conversion);
+        testsupport::TempDir dir;
+        const std::string file = dir.file("vlf_bsc_env.vle");
+        app->m_nImeOpen = c.open;
+        app->m_nImeConversion = c.conversion;
+        app->m_nImeSentence = c.sentence;
+        ASSERT_TRUE(SaveSettingsFile(file, *app));
+        CVorlanSettings read;
+        LoadSettingsFile(file, read);
+        app->m_nImeSentence = read.m_nImeSentence;
+        makeFrame();
+        view->SetAnswer(UM_QUERYCLOSE, 1);
+        frame->close();
+        EXPECT_EQ(app->m_nImeOpen, c.open);
+        EXPECT_EQ(app->m_nImeConversion, c.conversion);
+        EXPECT_EQ(app->m_nImeSentence, c.sentence);
+        frame.reset();
+    }
+}
+
+TEST_F(FrameTest, TheAboutBoxShowsTheProgramsIcon) {
+    makeFrame();
+    CAboutDlg about(frame.get());
+    QLabel *icon = nullptr;
+    for (QLabel *label : about.findChildren<QLabel *>())
+        if (!label->pixmap().isNull())
+            icon = label;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().toImage(), ProgramIcon().pixmap(32, 32).toImage());
+    const QImage information =
+        about.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32).toImage();
+    EXPECT_NE(icon->pixmap().toImage(), information);
 }
 
 // ---- Routing ---------------------------------------------------------------

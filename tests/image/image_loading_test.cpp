@@ -197,14 +197,23 @@ TEST_F(ImageLoading, FormatComesFromTheFileNotTheName) {
     ASSERT_EQ(open(tmp), 1);
 }
 
-TEST_F(ImageLoading, UnsupportedFileIsAskedForItsResolutionFirst) {
-    testsupport::WriteBytes(dir.file("notes.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
-    env.answer = 300;
-    EXPECT_EQ(open(dir.file("notes.txt")), 0);
-    EXPECT_EQ(env.asked, 1);
-    EXPECT_EQ(g_wImageDpi, 300);
-    EXPECT_EQ(boxes.texts(), std::vector<QString>{QString::fromUtf8(kMsgUnsupportedFormat)});
-    EXPECT_TRUE(workFiles().isEmpty());
+TEST_F(ImageLoading, AFileThatIsGoneOrNoImageIsToldSoBeforeAnyResolutionQuestion) {
+    testsupport::WriteBytes(dir.file("notes.tif"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    const struct {
+        std::string path;
+        const char *said;
+    } cases[] = {{dir.file("notes.tif"), kMsgUnsupportedFormat}, {dir.file("gone.tif"), kMsgFileNotFound}};
+    for (const auto &c : cases) {
+        boxes.clear();
+        env.asked = 0;
+        env.answer = 300;
+        g_wImageDpi = 200;
+        EXPECT_EQ(open(c.path), 0);
+        EXPECT_EQ(env.asked, 0) << c.path;
+        EXPECT_EQ(g_wImageDpi, 200);
+        EXPECT_EQ(boxes.texts(), std::vector<QString>{QString::fromUtf8(c.said)}) << c.path;
+        EXPECT_TRUE(workFiles().isEmpty());
+    }
 }
 
 TEST_F(ImageLoading, DamagedFilesGiveTheirMessagesAndLeaveNoWorkFile) {

@@ -180,7 +180,8 @@ TEST(LineSkewTest, AnglesAndRefusals) {
     } cases[] = {
         {false, {0, 0}, {0, 0}, kMsgSkewNoLine},
         {true, {100, 200}, {1100, 200}, kMsgSkewFlatLine},       // horizontal
-        {true, {300, 100}, {300, 900}, kMsgSkewFlatLine},        // vertical: never divided by
+        {true, {300, 100}, {300, 100}, kMsgSkewFlatLine},        // a single point
+        {true, {300, 100}, {300, 900}, kMsgSkewLineTooSteep},    // vertical: too steep
         {true, {100, 200}, {1100, 400}, kMsgSkewLineTooSteep},   // 11.3 degrees
         {true, {1100, 400}, {100, 200}, kMsgSkewLineTooSteep},
         {true, {100, 400}, {1100, 200}, kMsgSkewLineTooSteep},   // -11.3 degrees

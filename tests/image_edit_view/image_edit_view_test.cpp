@@ -240,7 +240,7 @@ TEST_F(ImageEditViewTest, DrawnLineIsRefusedWithItsMessageAndNothingEnds) {
     } cases[] = {
         {false, {}, kMsgSkewNoLine},
         {true, {100, 200, 1100, 200}, kMsgSkewFlatLine},
-        {true, {300, 100, 300, 350}, kMsgSkewFlatLine}, // vertical: never divided by
+        {true, {300, 100, 300, 350}, kMsgSkewLineTooSteep}, // vertical: too steep
         {true, {100, 200, 1100, 400}, kMsgSkewLineTooSteep},
     };
     view->SetMode(MODE_SKEW, 0);

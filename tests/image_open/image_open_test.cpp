@@ -153,11 +153,12 @@ TEST_F(ImageOpenTest, A72DpiBmpAsksOnceAndLeavesAnEmptyNewFormInCreationMode) {
     EXPECT_EQ(app->m_bImageModified, 0);
     EXPECT_GT(view->m_nImageWidthMM, 0);
 
-    // The dialog started in the image folder and shows both spellings.
+    // The dialog started in the image folder, with an empty name box; the
+    // type list names each extension once (any case matches).
     ASSERT_EQ(files.shown().size(), 1u);
     EXPECT_EQ(files.shown()[0].startFolder, QString::fromStdString(dir.path()));
-    for (const char *pattern : {"*.bmp", "*.tif", "*.BMP", "*.TIF", "*.tiff"})
-        EXPECT_TRUE(files.shown()[0].filter.contains(QString::fromUtf8(pattern))) << pattern;
+    EXPECT_EQ(files.shown()[0].fileName, QString());
+    EXPECT_EQ(files.shown()[0].filter, QStringLiteral("画像ﾌｧｲﾙ (*.bmp *.tif *.tiff)"));
 
     // The work copy lives in the "Work" folder; the cell lists are handed out.
     EXPECT_EQ(std::filesystem::path(view->m_strImageFile).parent_path(),
@@ -171,7 +172,7 @@ TEST_F(ImageOpenTest, A72DpiBmpAsksOnceAndLeavesAnEmptyNewFormInCreationMode) {
     EXPECT_EQ(outer, view->m_pOuterCells);
 }
 
-TEST_F(ImageOpenTest, CancelledResolutionOrFailedLoadLeavesTheViewCleanAndEmpty) {
+TEST_F(ImageOpenTest, AFileThatIsGoneNoImageOrWithoutResolutionKeepsTheOldForm) {
     SmallForm f(300);
     const std::string good = dir.file("good.tif");
     WriteForm(f.form, good, 300, true);
@@ -179,15 +180,21 @@ TEST_F(ImageOpenTest, CancelledResolutionOrFailedLoadLeavesTheViewCleanAndEmpty)
     WriteForm(f.form, lowRes, 72);
     const std::string broken = dir.file("broken.bmp");
     testsupport::WriteBytes(broken, {'B', 'M', 1, 2, 3});
+    const std::string text = dir.file("text.tif");
+    testsupport::WriteBytes(text, {'a', 'b', 'c', '\n'});
 
     struct Case {
         const char *name;
         std::string path;
         int dpiIndex;
         const char *message;
+        int questions; // resolution questions
     } cases[] = {
-        {"cancelled resolution", lowRes, -1, "解像度の指定がないために画像ファイルは開けません"},
-        {"not an image", broken, 1, "指定のファイルフォーマットはサポートしていません"},
+        {"cancelled resolution", lowRes, -1, "解像度の指定がないために画像ファイルは開けません", 1},
+        // No image at all: said at once, no resolution asked.
+        {"text named .tif", text, 1, "指定のファイルフォーマットはサポートしていません", 0},
+        {"gone", dir.file("gone.tif"), 1, "指定のファイルが見つかりません", 0},
+        {"not an image", broken, 1, "指定のファイルフォーマットはサポートしていません", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,27 +211,13 @@ TEST_F(ImageOpenTest, CancelledResolutionOrFailedLoadLeavesTheViewCleanAndEmpty)
         answerDpiIndex = c.dpiIndex;
 
         Open(c.path);
-        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(questions, c.questions);
         EXPECT_EQ(CountText(boxes, c.message), 1);
         EXPECT_EQ(boxes.texts().size(), 2u); // the save question, then the failure
         answerDpiIndex = 1;
-        if (c.dpiIndex < 0) {
-            // Refused before anything was touched: the old form stays.
-            EXPECT_TRUE(view->m_wndPictFrame.HasImage());
-            EXPECT_EQ(view->m_strImageFile, oldWork);
-            continue;
-        }
-        EXPECT_FALSE(view->m_wndPictFrame.HasImage());
-        EXPECT_EQ(FieldCount(), 0);
-        EXPECT_EQ(view->m_attrList.GetCount(), 0);
-        EXPECT_EQ(view->m_nRecordCount, 0);
-        EXPECT_EQ(view->m_hImageBits, nullptr);
-        EXPECT_EQ(view->m_pInnerCells, nullptr);
-        EXPECT_TRUE(view->m_strImageFile.empty());
-        EXPECT_FALSE(std::filesystem::exists(oldWork));
-        EXPECT_NE(Title(), QStringLiteral("ルミナリス -新規"));
-        EXPECT_EQ(app->m_bModified, 0);
-        EXPECT_TRUE(std::filesystem::is_empty(app->WorkFolderPath()));
+        // Refused before anything was touched: the old form stays.
+        EXPECT_TRUE(view->m_wndPictFrame.HasImage());
+        EXPECT_EQ(view->m_strImageFile, oldWork);
     }
 }
 

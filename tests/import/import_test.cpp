@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -304,6 +305,45 @@ TEST_F(ImportTest, AFileThatDoesNotReadToItsEndWritesNothing) {
     EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("2行目")));
 }
 
+TEST_F(ImportTest, ATooLongValueIsReportedWithTheFilesLineNumber) {
+    AddField();
+    AddField();
+    const std::string tooLong(40000, 'x');
+    const struct {
+        std::string csv;
+        BOOL firstLineIsData;
+        const char *line;
+    } cases[] = {{"ok\r\n" + tooLong + "\r\n", 1, "2行目"},
+                 {"name\r\n" + tooLong + "\r\n", 0, "2行目"}, // the header counts as line 1
+                 {"name\r\n\"a\r\nb\",c\r\n" + tooLong + "\r\n", 0, "4行目"},
+                 {"a,\"" + tooLong + "\"\r\n", 1, "1行目"}};
+    for (const auto &c : cases) {
+        boxes.clear();
+        Open(WriteFile("long.csv", c.csv), 1);
+        view->m_importSettings.m_bFirstLine = c.firstLineIsData;
+        EXPECT_EQ(view->RunImport(), -1);
+        view->m_importSettings.CloseFile();
+        ASSERT_EQ(boxes.texts().size(), 1u);
+        EXPECT_TRUE(boxes.last().startsWith(QString::fromUtf8(c.line))) << boxes.last().toStdString();
+    }
+}
+
+TEST_F(ImportTest, AnImportTheCheckRefusesLeavesTheUndoEntry) {
+    const int f1 = AddField();
+    ASSERT_EQ(view->m_records.SetCell(0, f1, "before"), 0);
+    Open(WriteFile("a.csv", "ok\r\n" + std::string(40000, 'x') + "\r\n"), 1);
+    view->StartImportPreview();
+    ASSERT_EQ(view->m_nMode, MODE_IMPORT_PREVIEW);
+    const int undoBefore = view->m_undo.GetType();
+    ASSERT_NE(undoBefore, UNDO_SNAPSHOT);
+    QTest::mouseClick(view->m_pImportPreviewDlg->findChild<QPushButton *>(QStringLiteral("run")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(view->m_nMode, MODE_FIELD_CREATE);
+    EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("2行目")));
+    EXPECT_EQ(view->m_undo.GetType(), undoBefore); // no snapshot of a form nothing changed
+    EXPECT_EQ(Cell(0, f1), "before");
+}
+
 TEST_F(ImportTest, AChosenStartFieldThatIsGoneWritesNothing) {
     const int f1 = AddField();
     Open(WriteFile("a.csv", "x\r\n"), 1);
@@ -425,6 +465,26 @@ TEST_F(ImportTest, PastedEmptyCellsDeleteAndQuotedLineFeedsBecomeLineBreaks) {
     EXPECT_EQ(Cell(0, f1), "z");
     EXPECT_EQ(Cell(0, f2), "-");
     EXPECT_EQ(Cell(1, f1), "w");
+}
+
+TEST_F(ImportTest, PastingACharacterShiftJisLacksNamesItAndChangesNothing) {
+    const int f1 = AddField();
+    ASSERT_EQ(view->m_records.SetCell(0, f1, "keep"), 0);
+    view->m_undo.SetFieldsAction(UNDO_TEXT, {f1});
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    view->m_wndPictFrame.Canvas()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view->m_wndPictFrame.Canvas());
+    QApplication::clipboard()->setText(QString::fromUtf8("A\t😀B"));
+    view->OnEditPaste();
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.last(), QString::fromUtf8("「😀」はShift-JISで表せない文字のため、貼り付けできません"));
+    EXPECT_EQ(Cell(0, f1), "keep");
+    EXPECT_EQ(view->m_undo.GetType(), UNDO_TEXT);
+    // A yen sign is the field text's backslash byte and pastes.
+    QApplication::clipboard()->setText(QString::fromUtf8("¥100"));
+    view->OnEditPaste();
+    EXPECT_EQ(Cell(0, f1), "\\100");
 }
 
 TEST(NextTextCell, Cells) {

@@ -12,6 +12,7 @@
 #include "shell/panel/image_figure_page.h"
 #include "panel_test_support.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -128,22 +129,39 @@ TEST_F(ImagePage, FigureClearsImageAndSwitchesTheControls) {
         EXPECT_EQ(host->Rec(n).wImageFlags, ATTR_IMAGE_FIGURE);
 }
 
-TEST_F(ImagePage, AWidthOutOfRangeIsRefusedOnEntryAndTheOldWidthKept) {
+TEST_F(ImagePage, AWidthOutOfRangeIsRefusedAndReplacedByTheNearerBound) {
     host->AddField();
     host->Rec(1).wImageFlags = ATTR_IMAGE_FIGURE;
     host->Rec(1).nLineWidth = 300;
     host->Select({1});
-    for (const char *typed : {"75", "150", "0"}) {
+    QApplication::setActiveWindow(host.get());
+    const struct {
+        const char *typed;
+        bool leave; // Tab out of the box instead of Enter
+        const char *shown;
+        int32_t stored;
+    } cases[] = {{"75", false, "50", 5000}, {"0", false, "1", 100}, {"150", true, "50", 5000},
+                 {"12", true, "12", 1200},  {"12", false, "12", 1200}};
+    for (const auto &c : cases) {
         boxes.clear();
-        EnterWidth(QString::fromLatin1(typed));
-        EXPECT_EQ(boxes.texts(), std::vector<QString>{U(kMsgLineWidthRange)}) << typed;
-        EXPECT_EQ(page()->m_edLineWidth->text(), QStringLiteral("3")) << typed;
-        EXPECT_EQ(host->Rec(1).nLineWidth, 300) << typed;
+        CSpinEdit *ed = page()->m_edLineWidth;
+        ed->setFocus();
+        ed->selectAll();
+        QTest::keyClicks(ed, QString::fromLatin1(c.typed));
+        QTest::keyClick(ed, c.leave ? Qt::Key_Tab : Qt::Key_Return);
+        const bool refused = std::string(c.typed) != c.shown;
+        // Leaving checks while the box is left, before anything else can happen.
+        if (c.leave) {
+            EXPECT_EQ(boxes.texts().size(), refused ? 1u : 0u) << c.typed;
+        }
+        platform::DeliverPostedMessages();
+        EXPECT_EQ(boxes.texts().size(), refused ? 1u : 0u) << c.typed; // once
+        if (refused) {
+            EXPECT_EQ(boxes.last(), U(kMsgLineWidthRange));
+        }
+        EXPECT_EQ(ed->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(host->Rec(1).nLineWidth, c.stored) << c.typed;
     }
-    boxes.clear();
-    EnterWidth(QStringLiteral("12"));
-    EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(host->Rec(1).nLineWidth, 1200);
 }
 
 TEST_F(ImagePage, KeysAloneEnterNoWidthAndOtherChangesKeepAFractionalWidth) {
@@ -295,7 +313,69 @@ TEST_F(FormulaPage, TheFieldItselfAndCyclesAreRefused) {
     EXPECT_EQ(host->Rec(3).pFormula, nullptr);
 }
 
-TEST_F(FormulaPage, AnIncompleteFormulaIsRefusedAndTheOldOneKept) {
+// What the field holds after the page wrote the text: the formula code's own
+// reading of it.
+std::string Stored(const std::string &text) {
+    CFormula f;
+    f.Parse(2, text);
+    std::string out;
+    f.Format(out);
+    return out;
+}
+
+TEST_F(FormulaPage, HalfTypedFormulasAreWrittenSilentlyAndLeavingOneWarns) {
+    host->AddField(Sjis("A"));
+    host->AddField();
+    host->SendList();
+    host->Select({2});
+    page()->m_edNumber->setText(QStringLiteral("3"));
+    Key(1070); // (
+    Key(1076); // 入力: "(3"
+    EXPECT_EQ(Shown(), QStringLiteral("(3"));
+    EXPECT_EQ(FormulaText(host->Rec(2)), Stored("(3"));
+    Key(1069); // +
+    page()->m_edNumber->setText(QStringLiteral("4"));
+    Key(1076);
+    Key(1071); // ")": "(3+4)"
+    EXPECT_EQ(FormulaText(host->Rec(2)), Stored("(3+4)"));
+    // Back keeps the page and the field in step (a last "(" is never stored).
+    const struct {
+        const char *shown, *stored;
+    } backs[] = {{"(3+4", "(3+4"}, {"(3+", "(3+"}, {"(3", "(3"}, {"(", ""}, {"", ""}};
+    for (const auto &b : backs) {
+        Key(1074);
+        EXPECT_EQ(Shown(), QString::fromUtf8(b.shown));
+        EXPECT_EQ(FormulaText(host->Rec(2)), Stored(b.stored)) << b.shown;
+    }
+    Key(1070);
+    DoubleClickField(0); // "(<A>"
+    EXPECT_EQ(Shown(), U("(<A>"));
+    EXPECT_EQ(FormulaText(host->Rec(2)), Stored("(<1>"));
+    EXPECT_TRUE(boxes.shown().empty());
+    // Leaving the field with the formula unfinished says so once.
+    host->Select({1});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last(), U(kMsgFormulaIncomplete));
+    host->Select({2});
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    // Leaving it for another tab likewise; a finished one says nothing.
+    Key(1073); // Clear
+    Key(1070);
+    Key(1076); // "(4"
+    ShowPage(2);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    ShowPage(4);
+    Key(1074);
+    Key(1074);
+    page()->m_edNumber->setText(QStringLiteral("7"));
+    Key(1076);
+    ShowPage(2);
+    host->Select({1});
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(FormulaText(host->Rec(2)), "7");
+}
+
+TEST_F(FormulaPage, AHalfTypedOperatorIsNotWrittenByAnotherPage) {
     host->AddField();
     host->AddField();
     host->SendList();
@@ -304,21 +384,16 @@ TEST_F(FormulaPage, AnIncompleteFormulaIsRefusedAndTheOldOneKept) {
     EXPECT_EQ(Shown(), QStringLiteral("< f1>*2"));
     Key(1067); // "*": not applied yet
     EXPECT_EQ(FormulaText(host->Rec(2)), "<1>*2");
-    // Another page's change does not write the half-typed formula.
     ShowPage(2);
     QTest::mouseClick(tab->m_pageControl->m_grpYen->button(1), Qt::LeftButton);
     EXPECT_EQ(host->Rec(2).nYenMode, 1);
     EXPECT_EQ(FormulaText(host->Rec(2)), "<1>*2");
     EXPECT_TRUE(boxes.shown().empty());
-    ShowPage(4);
-    Key(1071); // ")" notifies: "<1>*2*" is no formula
-    EXPECT_EQ(boxes.last(), U(kMsgFormulaIncomplete));
-    EXPECT_EQ(FormulaText(host->Rec(2)), "<1>*2");
-    // A reference to a field the form does not hold.
-    boxes.clear();
+    // A reference to a field the form does not hold is refused.
     SetFormula(host->Rec(1), "<5>");
     host->Select({1});
     EXPECT_EQ(Shown(), QStringLiteral("<?5>"));
+    ShowPage(4);
     Key(1071);
     EXPECT_EQ(boxes.last(), U(kMsgFormulaUnknownField));
     EXPECT_EQ(FormulaText(host->Rec(1)), "<5>");

@@ -14,6 +14,7 @@
 #include "shell/panel/layout_page.h"
 #include "panel_test_support.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
@@ -282,6 +283,35 @@ TEST_F(LayoutPage, TypedCountsAreHeldToOneToFifty) {
     EXPECT_TRUE(host->Rec(1).wLayout & ATTR_LAYOUT_MULTILINE);
 }
 
+TEST_F(LayoutPage, AMixedCountBoxTabbedThroughWritesNothing) {
+    host->AddField();
+    host->AddField();
+    for (int n : {1, 2})
+        host->Rec(n).wLayout |= ATTR_LAYOUT_DIGITS | ATTR_LAYOUT_LINECOUNT;
+    host->Rec(1).nDigits = 3;
+    host->Rec(2).nDigits = 5;
+    host->Rec(1).nLines = 2;
+    host->Rec(2).nLines = 4;
+    host->Select({1, 2});
+    for (CSpinDigitEdit *ed : {page()->m_edDigitCount, page()->m_edLineCount}) {
+        ASSERT_TRUE(ed->isEnabled());
+        EXPECT_EQ(ed->text(), QString());
+        QTest::mouseClick(ed, Qt::LeftButton);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        platform::DeliverPostedMessages();
+        EXPECT_EQ(ed->text(), QString());
+    }
+    EXPECT_EQ(host->Rec(1).nDigits, 3);
+    EXPECT_EQ(host->Rec(2).nDigits, 5);
+    EXPECT_EQ(host->Rec(1).nLines, 2);
+    EXPECT_EQ(host->Rec(2).nLines, 4);
+    // Typed into, the mixed box writes both.
+    page()->m_edDigitCount->setFocus();
+    QTest::keyClicks(page()->m_edDigitCount, QStringLiteral("7"));
+    EXPECT_EQ(host->Rec(1).nDigits, 7);
+    EXPECT_EQ(host->Rec(2).nDigits, 7);
+}
+
 TEST_F(LayoutPage, AnAlignmentShownCoercedIsNotWrittenByAnotherPage) {
     host->AddField();
     FieldAttrRec &r = host->Rec(1);
@@ -332,10 +362,18 @@ TEST_F(FontPage, MixedFacesShowBlankAndASizeChangeKeepsEachFace) {
     host->Select({1, 2});
     EXPECT_EQ(page()->m_cbFace->currentText(), QString());
     EXPECT_EQ(page()->m_cbSize->currentText(), QString());
+    // Focused in an active window, where Qt's completion would act.
+    QApplication::setActiveWindow(host.get());
     page()->m_cbSize->m_edit->setFocus();
+    ASSERT_TRUE(page()->m_cbSize->m_edit->hasFocus());
     QTest::keyClicks(page()->m_cbSize->m_edit, QStringLiteral("1"));
-    EXPECT_EQ(host->Rec(1).nFontSize, 10); // "1" is no size yet
+    // "1" is no size yet: neither field changes, nor is it completed to 10.
+    EXPECT_EQ(page()->m_cbSize->m_edit->text(), QStringLiteral("1"));
+    EXPECT_EQ(host->Rec(1).nFontSize, 10);
+    EXPECT_EQ(host->Rec(2).nFontSize, 14);
     QTest::keyClicks(page()->m_cbSize->m_edit, QStringLiteral("2"));
+    QTest::keyClick(page()->m_cbSize->m_edit, Qt::Key_Return);
+    EXPECT_EQ(page()->m_cbSize->currentText(), QStringLiteral("12"));
     for (int n : {1, 2}) {
         EXPECT_EQ(host->Rec(n).nFontSize, 12);
         EXPECT_EQ(host->Rec(n).lfFont.lfHeight, PointsToLogFontHeight(12));

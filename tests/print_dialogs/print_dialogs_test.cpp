@@ -9,10 +9,15 @@
 #include "view/commands/command_ids.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
 #include "view/print_dialogs/paper_offset_preview.h"
+#include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/print_scale_dlg.h"
+#include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -159,6 +164,46 @@ TEST_F(PaperOffsetDlgTest, OkTakesAnAmountTheEditHasNotReportedYet) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.m_nOffsetY, 25);
     EXPECT_EQ(d.m_nDirY, 1);
+}
+
+TEST_F(PaperOffsetDlgTest, EnterInAnAmountAcceptsWithItAndEscapeCancels) {
+    for (bool vertical : {false, true}) {
+        CPaperOffsetDlg &d = open(0, 0);
+        ASSERT_TRUE(d.m_btnOK->isDefault());
+        Enter(vertical ? d.m_editY : d.m_editX, QStringLiteral("3.5"));
+        EXPECT_EQ(d.result(), QDialog::Accepted) << vertical;
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(vertical ? d.m_nOffsetY : d.m_nOffsetX, -35) << vertical; // 0 showed 左へ / 上へ
+    }
+    CPaperOffsetDlg &d = open(0, 0);
+    Type(d.m_editX, QStringLiteral("1"));
+    QTest::keyClick(d.m_editX, Qt::Key_Escape);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+}
+
+// A label with a mnemonic shows it underlined only with a buddy; without
+// one the user reads a raw "&".
+TEST(PrintDialogs, EveryMnemonicLabelHasItsControl) {
+    PrintDlgChoices start;
+    start.printer.pdf = true;
+    CPrintDlg print(start);
+    CPrinterSetupDlg setup(start.printer);
+    RecordingTarget owner;
+    CPaperOffsetDlg offset(&owner);
+    CPrintScaleDlg scale;
+    int mnemonics = 0;
+    for (QDialog *dlg : std::initializer_list<QDialog *>{&print, &setup, &offset, &scale}) {
+        for (QLabel *label : dlg->findChildren<QLabel *>()) {
+            if (!label->text().contains(QLatin1Char('&')))
+                continue;
+            ++mnemonics;
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    }
+    EXPECT_GE(mnemonics, 4); // プリンタ名, 件目から, 件目まで, 部数
+    EXPECT_EQ(print.findChild<QLabel *>(QStringLiteral("1093"))->buddy(), print.m_comboPrinter);
+    EXPECT_EQ(print.findChild<QLabel *>(QStringLiteral("1092"))->buddy(), print.m_editCopies);
 }
 
 TEST_F(PaperOffsetDlgTest, TestPrintAsksThenPrintsWithTheShownValuesAndStaysOpen) {

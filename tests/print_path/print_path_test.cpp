@@ -29,21 +29,27 @@
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/print_scale_dlg.h"
+#include "view/print_dialogs/printer_chooser.h"
+#include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
 #include "view/print/print_job.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressDialog>
@@ -55,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -464,6 +471,52 @@ TEST_F(PrintPathTest, PreviewShowsEveryRecordAndReopensTheEditorInInputMode) {
     view->SetEditorTarget(nullptr);
 }
 
+TEST_F(PrintPathTest, PreviewClosesWithItsButtonOrEscapeAndPrintsItsRecordsThroughThePrintCommand) {
+    view->m_nPrintRange = PRINT_RANGE_CURRENT;
+    view->m_nCurRecord = 1;
+    // 閉じる and Esc close without printing.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        DialogScript script;
+        script.then([&](QDialog &dlg) {
+            dlg.show();
+            auto *close = dlg.findChild<QPushButton *>(QStringLiteral("PreviewClose"));
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->text(), QStringLiteral("閉じる"));
+            if (escape)
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else
+                QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_FALSE(dlg.isVisible());
+        });
+        view->OnFilePrintPreview();
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_FALSE(pdfExists());
+    }
+    // 印刷 opens the print dialog on every record, and prints them.
+    DialogScript script;
+    QSize previewSize;
+    script.then([&](QDialog &dlg) {
+        previewSize = dlg.size();
+        auto *print = dlg.findChild<QPushButton *>(QStringLiteral("PreviewPrint"));
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+    });
+    script.then([&](QDialog &dlg) {
+        EXPECT_EQ(g_bPrinting, 0); // the preview has ended
+        CPrintDlg &print = AsPrintDlg(dlg);
+        EXPECT_TRUE(print.m_radioAll->isChecked());
+        print.m_btnOK->click();
+    });
+    view->OnFilePrintPreview();
+    EXPECT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(RecordsOnPages(pdf()), (std::vector<int>{1, 2, 3, 4, 5}));
+    // Opened taller than wide, most of the screen high: a whole page shows.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(previewSize.height(), screen.height() * 8 / 10);
+    EXPECT_LT(previewSize.width(), previewSize.height());
+}
+
 // ---------------------------------------------------------------- progress
 
 TEST_F(PrintPathTest, LongJobShowsProgressAndCancelEndsItCleanly) {
@@ -594,27 +647,53 @@ TEST_F(PrintFrameTest, PositionCorrectionOkMarksModifiedAndCancelRestores) {
     }
 }
 
-TEST_F(PrintFrameTest, PrintSetupPassesThePrinterToTheView) {
+TEST_F(PrintFrameTest, PrintSetupChoosesThePrinterAndPaperAndKeepsTheChoice) {
     // The page set-up dialog of a PDF printer has no page widgets of its
     // own on this platform: the answer changes its printer directly.
-    std::function<void(QPrinter &)> change;
-    int result = QDialog::Accepted;
+    std::function<void(CPrinterSetupDlg &)> answer;
+    QStringList printerItems;
     platform::SetModalDialogPresenter([&](QDialog &dlg) {
-        change(*dynamic_cast<QPageSetupDialog &>(dlg).printer());
-        return result;
+        if (auto *page = dynamic_cast<QPageSetupDialog *>(&dlg)) {
+            page->printer()->setPageSize(QPageSize(QPageSize::A5));
+            return int(QDialog::Accepted);
+        }
+        auto &setup = dynamic_cast<CPrinterSetupDlg &>(dlg);
+        setup.show(); // Enter and Esc act on a shown dialog
+        EXPECT_EQ(setup.windowTitle(), QStringLiteral("プリンタの設定"));
+        printerItems.clear();
+        for (int i = 0; i < setup.m_printer->m_comboPrinter->count(); ++i)
+            printerItems << setup.m_printer->m_comboPrinter->itemText(i);
+        answer(setup);
+        return dlg.result();
     });
-    change = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A5)); };
+    const std::string other = dir.file("other.pdf");
+    answer = [&](CPrinterSetupDlg &setup) {
+        // Starts on the application's printer.
+        EXPECT_TRUE(setup.m_printer->pdfChosen());
+        EXPECT_EQ(setup.m_printer->m_editFile->text().toStdString(), dir.file("frame.pdf"));
+        setup.m_printer->m_editFile->setText(QString::fromStdString(other));
+        QTest::mouseClick(setup.m_btnPaper, Qt::LeftButton);
+        QTest::keyClick(setup.m_printer->m_editFile, Qt::Key_Return); // Enter is OK
+    };
     frame->OnCommand(ID_FILE_PRINT_SETUP);
+    // The CUPS queues and PDF output are offered.
+    EXPECT_EQ(printerItems.size(), QPrinterInfo::availablePrinterNames().size() + 1);
+    EXPECT_EQ(printerItems.last(), QString::fromUtf8(kPdfPrinterItem));
+    EXPECT_EQ(AppPrinter().outputFile.toStdString(), other);
     EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(view->CopyPrinter().outputFile.toStdString(), other);
     EXPECT_EQ(view->CopyPrinter().layout.pageSize().id(), QPageSize::A5);
     int paper[2] = {};
     platform::SendMessage(view, UM_GETPAPERSIZE, 0, platform::ToLParam(paper));
     EXPECT_NEAR(paper[0], 5827, 8);
-    // Cancel changes nothing.
-    change = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A3)); };
-    result = QDialog::Rejected;
+    // Opened again it shows the choice kept; Esc cancels and changes nothing.
+    answer = [&](CPrinterSetupDlg &setup) {
+        EXPECT_EQ(setup.m_printer->m_editFile->text().toStdString(), other);
+        setup.m_printer->m_editFile->setText(QStringLiteral("/nowhere.pdf"));
+        QTest::keyClick(&setup, Qt::Key_Escape);
+    };
     frame->OnCommand(ID_FILE_PRINT_SETUP);
-    EXPECT_EQ(AppPrinter().layout.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(AppPrinter().outputFile.toStdString(), other);
     platform::SetModalDialogPresenter({});
 }
 
@@ -851,6 +930,31 @@ TEST_F(PrintCommandLineTest, MissingFormExitsOneWithTheReasonAndWritesNothing) {
         run({QStringLiteral("-pt"), QString::fromStdString(base), QStringLiteral("no-such-queue-here")}, err),
         1);
     EXPECT_TRUE(err.contains(QString::fromUtf8(kMsgNoPrinter))) << err.toStdString();
+}
+
+TEST_F(PrintCommandLineTest, AFormWhoseImageIsGoneOrNoImageSaysWhich) {
+    const std::string base = work.file("form");
+    ASSERT_TRUE(testsupport::WriteSavedForm(base, {}));
+    const std::string image = base + ".vlp";
+    const struct {
+        const char *name;
+        bool remove;
+        const char *said;
+    } cases[] = {{"gone", true, "指定のファイルが見つかりません"},
+                 {"not an image", false, "指定のファイルフォーマットはサポートしていません"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.remove)
+            std::filesystem::remove(image);
+        else
+            testsupport::WriteBytes(image, {'t', 'e', 'x', 't'});
+        QString err;
+        EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(base), QString::fromStdString(work.file("o.pdf"))},
+                      err),
+                  1);
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("解像度"))) << err.toStdString();
+    }
 }
 
 // Text only, as the settings say: the form is opened without its image being

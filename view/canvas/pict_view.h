@@ -154,7 +154,8 @@ private:
     QPoint ClampToShown(QPoint relative) const;
     void FieldEditPress(QPoint p, QPoint image, Qt::KeyboardModifiers mods);
     void AfterTrackerClick(Qt::KeyboardModifiers mods);
-    void ApplyTrackerChange();
+    // Writes the finished drag of the tracker (its handle) into the fields.
+    void ApplyTrackerChange(int handle);
     void BandAutoScrollStep();
     void DividerClick(QPoint image);
     void UpdateCursor(QPoint p);

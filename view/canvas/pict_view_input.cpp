@@ -318,7 +318,7 @@ void CPictView::mouseReleaseEvent(QMouseEvent *event) {
         const bool changed = m_tracker.Finish(p);
         EndDrag();
         if (changed)
-            ApplyTrackerChange();
+            ApplyTrackerChange(handle);
         else if (handle == CFieldTracker::hitMiddle)
             AfterTrackerClick(event->modifiers()); // a click on a selected field
         return;
@@ -402,23 +402,75 @@ bool CPictView::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void CPictView::ApplyTrackerChange() {
+void CPictView::ApplyTrackerChange(int handle) {
     if (m_nTrackIndex < 0 || size_t(m_nTrackIndex) >= m_arrSelRects.size())
         return;
+    const CPictInfo *pi = Pict();
+    if (!pi)
+        return;
+    const LONG width = pi->nWidth, height = pi->nHeight;
     const double s = Scale();
     const QPoint corner = ImageCorner();
+    const QSize shown = ShownSize();
     const RECT t = m_tracker.m_rect, saved = m_tracker.Saved();
-    RECT r = NormalRect(QPoint(t.left, t.top), QPoint(t.right, t.bottom));
-    RECT image{LONG((r.left - corner.x()) / s), LONG((r.top - corner.y()) / s), LONG((r.right - corner.x()) / s),
-               LONG((r.bottom - corner.y()) / s)};
-    if (image.top < 0) {
-        image.bottom -= image.top;
-        image.top = 0;
+    // The mouse's net movement is converted to image pixels once: a drag
+    // that comes back leaves the field where it was, and the edges that
+    // were not dragged stay exactly where they were.
+    auto toImage = [s](LONG canvasDelta) { return LONG(std::lround(double(canvasDelta) / s)); };
+    // An edge the tracker stopped at the picture's edge lands on the image's.
+    auto stopped = [](LONG canvasEdge, LONG low, LONG high) { return canvasEdge <= low ? -1 : canvasEdge >= high ? 1 : 0; };
+    const LONG cl = corner.x(), ct = corner.y(), cr = corner.x() + shown.width(), cb = corner.y() + shown.height();
+    const bool move = handle == CFieldTracker::hitMiddle;
+    const RECT old = m_arrSelRects[size_t(m_nTrackIndex)];
+    LONG dx = 0, dy = 0;
+    RECT image = old;
+    if (move) {
+        RECT group = m_arrSelRects.front();
+        for (const RECT &r : m_arrSelRects) {
+            group.left = std::min(group.left, r.left);
+            group.top = std::min(group.top, r.top);
+            group.right = std::max(group.right, r.right);
+            group.bottom = std::max(group.bottom, r.bottom);
+        }
+        const RECT &cg = m_tracker.m_rcGroup;
+        dx = toImage(t.left - saved.left);
+        dy = toImage(t.top - saved.top);
+        if (dx < 0 && stopped(cg.left, cl, cr) < 0)
+            dx = -group.left;
+        if (dx > 0 && stopped(cg.right, cl, cr) > 0)
+            dx = width - group.right;
+        if (dy < 0 && stopped(cg.top, ct, cb) < 0)
+            dy = -group.top;
+        if (dy > 0 && stopped(cg.bottom, ct, cb) > 0)
+            dy = height - group.bottom;
+        // Rounding never takes the group out of the image.
+        dx = std::clamp(dx, std::min<LONG>(0, -group.left), std::max<LONG>(0, width - group.right));
+        dy = std::clamp(dy, std::min<LONG>(0, -group.top), std::max<LONG>(0, height - group.bottom));
+        if (dx == 0 && dy == 0)
+            return;
+    } else {
+        auto edge = [&](LONG oldEdge, LONG now, LONG was, LONG low, LONG high, LONG size) {
+            if (now == was)
+                return oldEdge;
+            const int at = stopped(now, low, high);
+            return at < 0 ? 0 : at > 0 ? size : std::clamp<LONG>(oldEdge + toImage(now - was), 0, size);
+        };
+        image.left = edge(old.left, t.left, saved.left, cl, cr, width);
+        image.right = edge(old.right, t.right, saved.right, cl, cr, width);
+        image.top = edge(old.top, t.top, saved.top, ct, cb, height);
+        image.bottom = edge(old.bottom, t.bottom, saved.bottom, ct, cb, height);
+        // Dragged through the opposite edge: the field turns the right way.
+        if (image.left > image.right)
+            std::swap(image.left, image.right);
+        if (image.top > image.bottom)
+            std::swap(image.top, image.bottom);
+        // A field is at least one pixel each way: a zero-size field could
+        // never be hit again, and fitting its text would divide by zero.
+        image.right = std::max(image.right, image.left + 1);
+        image.bottom = std::max(image.bottom, image.top + 1);
+        if (image == old)
+            return;
     }
-    // A field is at least one pixel each way: a zero-size field could
-    // never be hit again, and fitting its text would divide by zero.
-    image.right = std::max(image.right, image.left + 1);
-    image.bottom = std::max(image.bottom, image.top + 1);
 
     CTmpl *tmpl = nullptr;
     SendMessage(m_hWndView, UM_GETTEMPLATE, 0, ToLParam(&tmpl));
@@ -433,11 +485,7 @@ void CPictView::ApplyTrackerChange() {
     if (auto *undo = platform::FromLParam<CUndoRecord>(SendMessage(m_hWndView, UM_GETUNDO)))
         undo->SetRectsAction(UNDO_RECTS, std::vector<int32_t>(selection->begin(), selection->end()), m_arrSelRects);
 
-    const bool move = std::abs(t.right - t.left) == std::abs(saved.right - saved.left) &&
-                      std::abs(t.bottom - t.top) == std::abs(saved.bottom - saved.top);
-    const RECT old = m_arrSelRects[size_t(m_nTrackIndex)];
     if (move) {
-        const LONG dx = image.left - old.left, dy = image.bottom - old.bottom;
         for (size_t i = 0; i < selection->size(); ++i) {
             RECT &copy = m_arrSelRects[i];
             copy = RECT{copy.left + dx, copy.top + dy, copy.right + dx, copy.bottom + dy};

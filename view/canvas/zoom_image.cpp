@@ -203,14 +203,36 @@ QImage TwoLevelPicture(const CPictInfo &src, const QList<QRgb> &colours) {
     return img;
 }
 
+// The black-and-white picture of a grey reduction: a pixel is black where
+// any ink fell into it, so that thin ruled lines stay on the reduced page.
+QImage InkToMono(const QImage &grey) {
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return {};
+    QImage mono(grey.size(), QImage::Format_Mono);
+    if (mono.isNull())
+        return {};
+    mono.setColorTable(OwnColours(1));
+    mono.fill(0);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *g = grey.constScanLine(y);
+        uchar *m = mono.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (g[x] != 255)
+                m[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
+    return mono;
+}
+
 } // namespace
 
 QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale) {
     if (!HasRows(src) || !(scale > 0) || scale >= 1)
         return {};
+    // The black-and-white display stays black and white when reduced; the
+    // grey display of the same page is the one that shows grey levels.
     if (src.nBitCount == 1 && colours == OwnColours(1)) {
         const PixPtr pix = BilevelPix(src);
-        return pix ? ReduceBilevel(pix.get(), scale) : QImage();
+        return pix ? InkToMono(ReduceBilevel(pix.get(), scale)) : QImage();
     }
     // A grey display made from a bi-level image holds only paper and ink:
     // it is reduced as the bi-level image it came from, which is many times

@@ -21,9 +21,11 @@ QList<QRgb> DisplayColours(const CPictInfo &pi, const void *dibHeader);
 QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours);
 
 // The picture of src reduced to scale (< 1); null when it cannot be made.
-// A black-on-white bi-level image, and a grey one holding only paper and
-// ink (the grey display of a bi-level image), go through the bi-level grey
-// reducers of whole factors; anything else through MakeShrinkImageFromPict.
+// A black-on-white bi-level image (the black-and-white display) stays black
+// and white: a pixel is black where any ink falls into it. A grey one
+// holding only paper and ink (the grey display of a bi-level image) is
+// reduced to grey levels through the same bi-level reducers of whole
+// factors; anything else goes through MakeShrinkImageFromPict.
 QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale);
 
 class ZoomImageCache {

@@ -174,7 +174,9 @@ public:
     void OnFieldSplit();
 
     // ---- printing (vorlan_view_print.cpp)
-    void OnFilePrint();
+    // The print command; rangeShown, when given, is the range the dialog
+    // starts with (the stored one stays until OK).
+    void OnFilePrint(int rangeShown = -1);
     void OnFilePrintPreview();
     void OnFilePrintDirect();
     void OnTestPrint();
@@ -245,6 +247,11 @@ public:
     // or a start field that names no input field, or the store's error code.
     // The whole file is read and checked before anything is written.
     int RunImport();
+    // The check pass of an import: 0 when the whole file reads, every value
+    // fits and the start and the store answer; lineCount gets the records.
+    int CheckImport(int *lineCount);
+    // The writing pass after a check; lines sizes the progress.
+    int WriteImport(int lines);
     // Tab-separated text (Shift-JIS) into the records from the selection's
     // first input field on; the paste command calls it after its snapshot.
     void PasteTextRecords(const std::string &sjis);
@@ -311,6 +318,11 @@ public:
     // The largest size (6..72) at which text fits rc, as the canvas fits it;
     // 0 when none does.
     int FitFontSize(const RECT &rc, const FieldAttrRec &rec, const std::string &text) const;
+    // The canvas's fit for the field's own value in record (sample character
+    // when empty, the value of a formula); 0 when it cannot fit.
+    int FitRecordFontSize(const RECT &rc, const FieldAttrRec &rec, int record) const;
+    // What the field prints in record: its cell, or its formula's value.
+    std::string FieldTextOf(const FieldAttrRec &rec, int record);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -91,34 +91,23 @@ std::string BaseName(const std::string &path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// A filter entry that matches the extension in any case: the files may come
-// from systems whose names ignore case.
-QString AnyCase(const QString &ext) {
-    QString pattern = QStringLiteral("*");
-    for (QChar c : ext) {
-        if (c.isLetter())
-            pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        else
-            pattern += c;
-    }
-    return pattern;
-}
-
-QString DocumentFilter() { return QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld) (%1)").arg(AnyCase(QStringLiteral(".vld"))); }
-QString TemplateFilter() { return QStringLiteral("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.vlt) (%1)").arg(AnyCase(QStringLiteral(".vlt"))); }
+// The file dialog matches each pattern in any case and shows the entries
+// as written here.
+QString DocumentFilter() { return QStringLiteral("ルミナリスﾌｧｲﾙ(*.vld)"); }
+QString TemplateFilter() { return QStringLiteral("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.vlt)"); }
 QString ImageFilter() {
-    const QString bmp = AnyCase(QStringLiteral(".bmp"));
-    const QString tif = AnyCase(QStringLiteral(".tif"));
-    return QStringLiteral("BMP (%1);;TIFF(非圧縮) (%2);;TIFF(CCITT G3FAX) (%2);;TIFF(CCITT G4FAX) (%2)").arg(bmp, tif);
+    return QStringLiteral("BMP (*.bmp);;TIFF(非圧縮) (*.tif);;TIFF(CCITT G3FAX) (*.tif);;TIFF(CCITT G4FAX) (*.tif)");
 }
 
 // A dialog that starts in folder and, after OK, leaves the chosen file's
-// folder there.
+// folder there. The name box starts with proposedName (empty to open).
 std::optional<std::string> AskFile(bool save, std::string &folder, const QString &filter, const QString &suffix,
-                                   bool proposeName, int *chosenFilter = nullptr) {
+                                   const std::string &proposedName, int *chosenFilter = nullptr,
+                                   bool overwritePrompt = true) {
     platform::FileDialogRequest req;
+    req.overwritePrompt = overwritePrompt;
     req.startFolder = QString::fromStdString(folder);
-    req.fileName = proposeName ? QStringLiteral("Untitled") : QString();
+    req.fileName = QString::fromStdString(proposedName);
     req.filter = filter;
     req.defaultSuffix = suffix;
     req.selectedFilter = chosenFilter;
@@ -238,7 +227,7 @@ void CVorlanView::OnFileSave() {
 
 void CVorlanView::OnFileSaveAs() {
     std::optional<std::string> path =
-        AskFile(true, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), true);
+        AskFile(true, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), BaseName(m_strDocPath));
     if (!path)
         return;
     const std::string previous = m_strDocPath;
@@ -316,7 +305,7 @@ void CVorlanView::OnFileOpen() {
     if (!ConfirmDiscard())
         return;
     std::optional<std::string> path =
-        AskFile(false, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), false);
+        AskFile(false, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), {});
     if (!path)
         return;
     OpenDocument(*path);
@@ -487,7 +476,7 @@ int CVorlanView::OpenDocumentForTextPrint(const std::string &chosen) {
 
 void CVorlanView::OnFileSaveTemplate() {
     std::optional<std::string> path =
-        AskFile(true, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), true);
+        AskFile(true, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), BaseName(m_strDocPath));
     if (!path)
         return;
     const std::string vlt = WithExtension(*path, ".vlt");
@@ -529,7 +518,7 @@ void CVorlanView::OnFileOpenTemplate() {
         return;
     }
     std::optional<std::string> path =
-        AskFile(false, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), false);
+        AskFile(false, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), {});
     if (!path)
         return;
     SetSelection({});
@@ -661,7 +650,10 @@ void CVorlanView::OnFileSaveImage() {
     std::string &folder = Folder(&CViewHost::m_szImageSaveDir);
     for (;;) {
         int filter = 1;
-        std::optional<std::string> chosen = AskFile(true, folder, ImageFilter(), QString(), true, &filter);
+        // The dialog does not ask about an existing file: the extension comes
+        // from the filter afterwards, and the question below is the one asked.
+        std::optional<std::string> chosen =
+            AskFile(true, folder, ImageFilter(), QString(), BaseName(m_strDocPath), &filter, false);
         if (!chosen)
             return;
         filter = std::clamp(filter, 1, 4);

@@ -358,8 +358,16 @@ void CVorlanView::OnEditPaste() {
             QMetaObject::invokeMethod(focus, "paste");
             return;
         }
+        const std::optional<std::string> sjis = platform::QStringToSjis(text, true);
+        if (!sjis) {
+            // Nothing is pasted, and the user learns which character stopped it.
+            platform::AfxMessageBox(QString::fromUtf8("「%1」はShift-JISで表せない文字のため、貼り付けできません")
+                                        .arg(platform::FirstUnencodableChar(text, true)),
+                                    MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         m_undo.SetFieldsAction(UNDO_SNAPSHOT, Numbers(m_dwaSelection));
-        PasteTextRecords(platform::QStringToSjis(text).value_or(std::string()));
+        PasteTextRecords(*sjis);
         m_wndPictFrame.Redraw();
         return;
     }

@@ -13,6 +13,8 @@
 #include "view/commands/command_ids.h"
 #include "view/dialogs/field_order_dlg.h"
 #include "view/print/record_printer.h"
+#include "view/print/record_value_request.h"
+#include "model/format/number_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +54,27 @@ int CVorlanView::FitFontSize(const RECT &rc, const FieldAttrRec &rec, const std:
     FieldAttrRec probe = rec;
     int size = rec.nFontSize;
     return canvas->AutoFitFontSize(probe, rc, size, false, &text, -1) ? size : 0;
+}
+
+int CVorlanView::FitRecordFontSize(const RECT &rc, const FieldAttrRec &rec, int record) const {
+    const CPictView *canvas = m_wndPictFrame.Canvas();
+    if (!canvas)
+        return 0;
+    FieldAttrRec probe = rec;
+    int size = rec.nFontSize;
+    return canvas->AutoFitFontSize(probe, rc, size, false, nullptr, record) ? size : 0;
+}
+
+std::string CVorlanView::FieldTextOf(const FieldAttrRec &rec, int record) {
+    std::string text;
+    if (rec.pFormula) {
+        RecordValueRequest request{record, rec.nFieldNo, 0.0};
+        OnGetRecordValue(platform::ToLParam(&request));
+        FormatDecimal(request.value, text, FormulaDecimals(rec.nDecimals));
+    } else {
+        text = m_records.GetCell(record, rec.nFieldNo).value_or(std::string());
+    }
+    return text;
 }
 
 void CVorlanView::SyncFontToolbar() {
@@ -197,14 +220,14 @@ int CVorlanView::SetFontSize(int size) {
         }
         const int savedRecord = m_nCurRecord;
         for (int r = 0; r < m_nRecordCount; ++r) {
+            // A formula's value is that of the current record.
             m_nCurRecord = r;
             for (Fit &fit : fits) {
                 if (fit.unfit)
                     continue;
-                const std::string text = m_records.GetCell(r, fit.rec->nFieldNo).value_or(std::string());
-                if (text.empty())
-                    continue;
-                const int fitted = FitFontSize(fit.rc, *fit.rec, text);
+                // The canvas's fit reads the record itself: an empty field
+                // is fitted to the sample character, a formula to its value.
+                const int fitted = FitRecordFontSize(fit.rc, *fit.rec, r);
                 if (fitted > 0)
                     fit.best = std::min(fit.best, fitted);
                 else
@@ -254,7 +277,8 @@ void CVorlanView::OnFixErrorFields() {
             continue;
         int size = rec->nFontSize;
         for (int r = 0; r < m_nRecordCount; ++r) {
-            const std::string text = m_records.GetCell(r, rec->nFieldNo).value_or(std::string());
+            // A total is checked by its value, as it is printed.
+            const std::string text = FieldTextOf(*rec, r);
             if (text.empty())
                 continue;
             const int fitted = FitFontSize(field->rcField, *rec, text);
@@ -289,6 +313,9 @@ void CVorlanView::DropFields(std::vector<int32_t> numbers, bool records) {
                     --f->attr.nFieldNo;
         --m_tmpl.nFieldCount;
         m_attrList.RemoveField(number);
+        // Formulas waiting on the field clipboard follow the renumbering.
+        if (m_fieldClip.m_bHasContent)
+            m_fieldClip.RenumberFormulas(number);
     }
     if (records)
         m_records.DeleteFields(before);

@@ -33,7 +33,8 @@ const char *const kTitleNewForm = "ルミナリス -新規";
 const char *const kTitleEmpty = "ルミナリス";
 
 // Linux file names keep their case: both spellings of each extension.
-const char *const kImageFilter = "画像ﾌｧｲﾙ (*.bmp *.tif *.tiff *.BMP *.TIF *.TIFF)";
+// The dialog matches the patterns in any case.
+const char *const kImageFilter = "画像ﾌｧｲﾙ (*.bmp *.tif *.tiff)";
 
 constexpr double kMinFieldMM = 3.0;
 
@@ -142,9 +143,11 @@ void CVorlanView::OnFileOpenImage() {
         CPictInfo pict;
         InitCPictInfo(&pict);
         pict.pszFileName = name.data();
-        LookImageInfo(&pict);
+        const int16_t format = LookImageInfo(&pict);
         const int own = pict.nDpi;
         ClearCPictInfo(&pict);
+        if (!CheckImageFile(path, format))
+            return;
         if (own < 200 || own > 600) {
             dpi = CurrentImageLoadEnvironment().AskResolution();
             if (dpi <= 0) {

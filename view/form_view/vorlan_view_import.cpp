@@ -147,7 +147,9 @@ LRESULT CVorlanView::OnEndImportPreview(WPARAM run) {
         return 0; // a late second click: the preview has already ended
     delete m_pImportPreviewDlg.data();
     if (run == 1) {
-        if (TakeImportSnapshot()) {
+        // A file the check refuses changes nothing, the undo entry included.
+        int lines = 0;
+        if (CheckImport(&lines) == 0 && TakeImportSnapshot()) {
             if (CViewHost *app = GetViewHost()) {
                 const CImportSettings &s = m_importSettings;
                 app->m_nImportMethod = s.m_nMethod;
@@ -157,7 +159,7 @@ LRESULT CVorlanView::OnEndImportPreview(WPARAM run) {
                 app->m_nImportStartKind = s.m_nStartKind;
                 std::copy(std::begin(s.m_szStartField), std::end(s.m_szStartField), app->m_szImportStartField);
             }
-            RunImport();
+            WriteImport(lines);
         }
         m_importSettings.CloseFile();
         SetMode(m_nSavedMode, 1);
@@ -196,26 +198,32 @@ bool CVorlanView::TakeImportSnapshot() {
 
 // ---------------------------------------------------------------- import
 
-int CVorlanView::RunImport() {
-    platform::WaitCursor wait;
+// The number of line breaks in a value: a quoted value may span lines.
+static int LineBreaks(const std::string &value) { return int(std::count(value.begin(), value.end(), '\n')); }
+
+int CVorlanView::CheckImport(int *lineCount) {
     CImportSettings &s = m_importSettings;
     std::string value;
     int t = CImportFile::FIELD_DELIMITER;
 
-    // Check pass: the whole file must read, and every value fit a cell,
-    // before the first cell changes.
+    // The whole file must read, and every value fit a cell, before the
+    // first cell changes. Lines are the file's own, the header included.
     if (!s.Rewind())
         return -1;
+    int line = 1;
     if (!s.m_bFirstLine) {
-        do
+        do {
             t = s.ReadField(value);
-        while (t == CImportFile::FIELD_DELIMITER);
+            line += LineBreaks(value);
+        } while (t == CImportFile::FIELD_DELIMITER);
         if (t == CImportFile::FIELD_ERROR) {
             Show(kMsgDataRead);
             return -1;
         }
+        if (t == CImportFile::FIELD_END_RECORD)
+            ++line;
     }
-    int lines = 1;
+    int records = 1;
     while (t != CImportFile::FIELD_END_FILE) {
         t = s.ReadField(value);
         if (t == CImportFile::FIELD_ERROR) {
@@ -223,25 +231,44 @@ int CVorlanView::RunImport() {
             return -1;
         }
         if (value.size() > kMaxCellText) {
-            Show(QStringLiteral("%1行目の値が長すぎるため、インポートできません").arg(lines));
+            Show(QStringLiteral("%1行目の値が長すぎるため、インポートできません").arg(line));
             return -1;
         }
-        if (t == CImportFile::FIELD_END_RECORD)
-            ++lines;
+        line += LineBreaks(value);
+        if (t == CImportFile::FIELD_END_RECORD) {
+            ++line;
+            ++records;
+        }
     }
-
-    const int p0 = ImportStartPosition();
-    if (p0 < 0) {
+    if (ImportStartPosition() < 0) {
         Show(kMsgNoStart);
         return -1;
     }
-    if (!s.Rewind())
-        return -1;
     int cells = 0;
     if (m_records.GetCellCount(m_nRecordCount - 1, cells) != 0) {
         Show(kMsgDamaged);
         return m_records.m_nError;
     }
+    if (lineCount)
+        *lineCount = records;
+    return 0;
+}
+
+int CVorlanView::RunImport() {
+    int lines = 0;
+    if (const int checked = CheckImport(&lines); checked != 0)
+        return checked;
+    return WriteImport(lines);
+}
+
+int CVorlanView::WriteImport(int lines) {
+    platform::WaitCursor wait;
+    CImportSettings &s = m_importSettings;
+    std::string value;
+    int t = CImportFile::FIELD_DELIMITER;
+    const int p0 = ImportStartPosition();
+    if (p0 < 0 || !s.Rewind())
+        return -1;
     if (!s.m_bFirstLine) {
         do
             t = s.ReadField(value);

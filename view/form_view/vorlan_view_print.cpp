@@ -21,7 +21,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
+#include <QBoxLayout>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QPrinter>
 #include <QProgressDialog>
 
@@ -147,7 +152,7 @@ void CVorlanView::ReadPrinterMetrics() {
 
 // ---- the commands
 
-void CVorlanView::OnFilePrint() {
+void CVorlanView::OnFilePrint(int rangeShown) {
     if (g_bPrinting)
         return;
     CViewHost *app = GetViewHost();
@@ -160,7 +165,8 @@ void CVorlanView::OnFilePrint() {
         const int count = std::max(1, m_records.GetRecordCount());
         PrintDlgChoices start;
         start.printer = AppPrinter();
-        start.range = m_nPrintRange & 3;
+        start.range = rangeShown >= 0 ? rangeShown : m_nPrintRange & 3;
+        rangeShown = -1; // once: a dialog shown again shows the choices made
         start.maxPage = count;
         start.from = std::clamp(m_nPrintFrom, 1, count);
         start.to = (m_nPrintTo == -1 || m_nPrintTo > count) ? count : std::max(m_nPrintTo, 1);
@@ -210,6 +216,7 @@ void CVorlanView::OnFilePrintPreview() {
         return;
     PrintPass pass;
     pass.preview = true;
+    bool printAfter = false;
     if (OnPreparePrinting(pass)) {
         QPrinter printer(QPrinter::HighResolution);
         ApplyPrinterSetup(AppPrinter(), printer);
@@ -221,12 +228,42 @@ void CVorlanView::OnFilePrintPreview() {
         for (QAction *action : dlg.findChildren<QAction *>())
             if (action->text() == print)
                 action->setVisible(false);
+        // Qt's preview has no buttons of its own: 印刷 hands over to the
+        // print command once the preview has closed, 閉じる (and Esc) closes.
+        auto *buttons = new QHBoxLayout;
+        auto *btnPrint = new QPushButton(Utf8("印刷(&P)..."), &dlg);
+        btnPrint->setObjectName(QStringLiteral("PreviewPrint"));
+        btnPrint->setAutoDefault(false);
+        auto *btnClose = new QPushButton(Utf8("閉じる"), &dlg);
+        btnClose->setObjectName(QStringLiteral("PreviewClose"));
+        btnClose->setDefault(true);
+        buttons->addStretch();
+        buttons->addWidget(btnPrint);
+        buttons->addWidget(btnClose);
+        if (auto *box = qobject_cast<QBoxLayout *>(dlg.layout()))
+            box->addLayout(buttons);
+        QObject::connect(btnPrint, &QPushButton::clicked, &dlg, [&] {
+            printAfter = true;
+            dlg.accept();
+        });
+        QObject::connect(btnClose, &QPushButton::clicked, &dlg, &QDialog::reject);
+        // A whole page in sight: most of the screen's height, a page wide.
+        if (const QScreen *screen = window() ? window()->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const int height = area.height() * 9 / 10;
+            dlg.resize(std::min(area.width() * 9 / 10, height * 4 / 5 + 120), height);
+        }
+        if (auto *widget = dlg.findChild<QPrintPreviewWidget *>())
+            widget->fitInView();
         OnBeginPrinting(pass);
         QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                          [this, &pass](QPrinter *device) { PrintPages(*device, pass); });
         platform::RunModalDialog(dlg);
     }
     OnEndPrinting(pass);
+    // The preview showed every record: the print dialog offers them all.
+    if (printAfter)
+        OnFilePrint(PRINT_RANGE_ALL);
 }
 
 int CVorlanView::RunPrintJob() {

@@ -288,6 +288,8 @@ void CVorlanView::OnPasteAttr() {
     SendAttrSelection();
     SetModified();
     m_wndPictFrame.Redraw();
+    // The pasted face and size show on the format bar at once.
+    SyncFontToolbar();
 }
 
 // ---------------------------------------------------------------- values

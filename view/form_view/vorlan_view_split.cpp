@@ -128,10 +128,13 @@ int CVorlanView::SplitFieldAlong(const std::vector<LONG> &vDividers, const std::
             piece->attr.nKind = 2;
             piece->attr.nFieldNo = int16_t(++m_tmpl.nFieldCount);
             int size = source.nFontSize;
-            if (app && app->m_env.nNewFieldFontSize != 0)
+            if (app && app->m_env.nNewFieldFontSize != 0) {
                 size = app->m_defFieldAttr.nFontSize;
-            else if (const int fitted = FitFontSize(cell, source, "あ"); fitted > 0)
-                size = std::min(fitted, source.nFontSize > 0 ? source.nFontSize : fitted);
+            } else if (const CPictView *canvas = m_wndPictFrame.Canvas()) {
+                // Each piece is sized by its own cell, as a new field is.
+                canvas->InitialFontSize(cell, size, source.lfFont.lfFaceName, source.lfFont.lfWeight,
+                                        source.lfFont.lfItalic != 0);
+            }
             m_attrList.AddField(piece, source.lfFont.lfFaceName, source.crText, source.lfFont.lfWeight,
                                 source.lfFont.lfItalic, size, 2, group, j, i);
             if (FieldAttrRec *r = m_attrList.FindField(piece->attr.nFieldNo)) {

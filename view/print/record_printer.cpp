@@ -266,10 +266,7 @@ void PrintRecord(CPrintDC &dc, const CPrintInfo &info, platform::MessageTarget *
         if (attr->pFormula) {
             RecordValueRequest request{record, attr->nFieldNo, 0.0};
             platform::SendMessage(view, UM_GETRECORDVALUE, 0, platform::ToLParam(&request));
-            // nDecimals 1..4 mean 0..3 decimals, 0 means unspecified (4); other
-            // values from a damaged file are held to that range.
-            const int decimals = std::clamp<int>(attr->nDecimals, 0, 4);
-            FormatDecimal(request.value, text, decimals == 0 ? 4 : decimals - 1);
+            FormatDecimal(request.value, text, FormulaDecimals(attr->nDecimals));
         }
         DrawFieldText(dc, *field, *attr, text);
     }

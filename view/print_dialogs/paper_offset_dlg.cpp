@@ -336,6 +336,15 @@ bool CPaperOffsetDlg::handleArrowKey(QKeyEvent *key) {
 bool CPaperOffsetDlg::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && handleArrowKey(static_cast<QKeyEvent *>(event)))
         return true;
+    // Enter in an amount takes the amount and accepts, as OK is the default
+    // button; the edit alone would only report the value.
+    if (event->type() == QEvent::KeyPress && (watched == m_editX || watched == m_editY)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            accept();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

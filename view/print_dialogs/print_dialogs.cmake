@@ -8,6 +8,8 @@ add_library(view_print_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/print_scale_dlg.h ${CMAKE_CURRENT_LIST_DIR}/print_scale_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paper_offset_run.h ${CMAKE_CURRENT_LIST_DIR}/paper_offset_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/print_dlg.h ${CMAKE_CURRENT_LIST_DIR}/print_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printer_chooser.h ${CMAKE_CURRENT_LIST_DIR}/printer_chooser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printer_setup_dlg.h ${CMAKE_CURRENT_LIST_DIR}/printer_setup_dlg.cpp
   ${_print_dialogs_rcc})
 target_link_libraries(view_print_dialogs PUBLIC widgets_controls view_host view_commands view_draw model_format
   platform Qt6::Widgets)

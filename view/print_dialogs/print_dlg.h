@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class CPrinterChooser;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -88,14 +89,7 @@ class CPrintDlg : public QDialog {
     QPushButton *m_btnCancel = nullptr;
 
   private:
-    void showPrinter();
-    void browseFile();
-    bool pdfChosen() const;
-
     PrintDlgChoices m_start;
-    QLabel *m_status = nullptr;
-    QLabel *m_type = nullptr;
-    QLabel *m_location = nullptr;
-    QLabel *m_comment = nullptr;
+    CPrinterChooser *m_printer = nullptr;
     bool m_bOffsetRequested = false;
 };

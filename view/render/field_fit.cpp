@@ -131,14 +131,12 @@ std::string FieldDisplayText(const FieldAttrRec &attr, int record, const FieldLa
         std::optional<std::string> cell;
         if (form.records)
             cell = form.records->GetCell(record, attr.nFieldNo);
-        text = cell ? std::move(*cell) : missing;
+        // An emptied cell is no text, as a missing one.
+        text = cell && !cell->empty() ? std::move(*cell) : missing;
     }
     if (attr.pFormula) {
         const double value = form.callbacks ? form.callbacks->FieldValue(attr.nFieldNo) : 0.0;
-        // nDecimals 1..4 mean 0..3 decimals, 0 unspecified (4); a damaged
-        // value is held to that range, as on paper.
-        const int decimals = std::clamp<int>(attr.nDecimals, 0, 4);
-        FormatDecimal(value, text, decimals == 0 ? 4 : decimals - 1);
+        FormatDecimal(value, text, FormulaDecimals(attr.nDecimals));
         const size_t point = text.find('.');
         if (fits && CountChars(std::string_view(text).substr(0, point)) > kMaxIntegerDigits)
             *fits = false;

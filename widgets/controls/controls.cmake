@@ -14,5 +14,5 @@ add_library(widgets_controls STATIC
   ${CMAKE_CURRENT_LIST_DIR}/spin_edit.h ${CMAKE_CURRENT_LIST_DIR}/spin_edit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polygon_icon.h ${CMAKE_CURRENT_LIST_DIR}/polygon_icon.cpp)
 target_include_directories(widgets_controls PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(widgets_controls PUBLIC platform platform_paint Qt6::Widgets)
+target_link_libraries(widgets_controls PUBLIC platform platform_desktop platform_paint Qt6::Widgets)
 set(LUMINARIS_WIDGETS_LIBS ${LUMINARIS_WIDGETS_LIBS} widgets_controls CACHE INTERNAL "")

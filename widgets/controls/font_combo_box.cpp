@@ -1,5 +1,6 @@
 #include "widgets/controls/font_combo_box.h"
 
+#include "platform/desktop/font_names.h"
 #include "platform/sjis.h"
 #include "widgets/controls/control_owner.h"
 #include "platform/paint/field_fonts.h"
@@ -28,7 +29,15 @@ QStringList CFontComboBox::AvailableFaces() {
     QStringList faces;
     for (const char16_t *face : kWindowsFaces)
         faces << QString::fromUtf16(face);
-    faces << QFontDatabase::families();
+    for (const QString &family : QFontDatabase::families()) {
+        // Qt names a family shipped by two foundries twice, "Name [foundry]":
+        // the user chooses the family, once.
+        QString name = family;
+        if (const qsizetype bracket = name.indexOf(QStringLiteral(" [")); bracket > 0 && name.endsWith(QChar(']')))
+            name.truncate(bracket);
+        const QString japanese = platform::JapaneseFamilyName(name);
+        faces << (japanese.isEmpty() ? name : japanese);
+    }
     return faces;
 }
 
@@ -52,9 +61,17 @@ bool CFontComboBox::AddFont(const QString &face) {
     if (!platform::QStringToSjis(face))
         return false;
     addItem(face);
-    QFont itemFont = font();
-    itemFont.setFamilies(QStringList{MapFaceToFamily(face), QStringLiteral("IPAGothic")});
-    setItemData(count() - 1, itemFont, Qt::FontRole);
+    // Each name is shown in its own face, unless that face would draw the
+    // name as symbols (or is unknown under this name): then in the list's.
+    const QString family = MapFaceToFamily(face);
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    const bool readable = !systems.contains(QFontDatabase::Symbol) &&
+                          (systems.contains(QFontDatabase::Latin) || systems.contains(QFontDatabase::Japanese));
+    if (readable) {
+        QFont itemFont = font();
+        itemFont.setFamilies(QStringList{family, QStringLiteral("IPAGothic")});
+        setItemData(count() - 1, itemFont, Qt::FontRole);
+    }
     return true;
 }
 

@@ -1,0 +1,171 @@
+// The main window with the real form view: the format bar's bold and italic
+// buttons, the order-number display and the position correction, as the
+// user reaches them through the window's own actions.
+#include "model/image/work_image.h"
+#include "model/template/template_access.h"
+#include "platform/messages.h"
+#include "platform/sjis.h"
+#include "shell/app/vorlan_app.h"
+#include "widgets/controls/control_owner.h"
+#include "shell/frame/main_frame.h"
+#include "support/dialog_script.h"
+#include "support/form_image_files.h"
+#include "support/test_support.h"
+#include "view/canvas/pict_view.h"
+#include "view/commands/command_ids.h"
+#include "view/commands/view_flags.h"
+#include "view/form_view/vorlan_view.h"
+#include "view/print_dialogs/paper_offset_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using testsupport::DialogScript;
+
+class FrameViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedDpi = g_wImageDpi;
+        app = std::make_unique<CVorlanApp>();
+        app->SetDefaultSettings();
+        frame.reset(static_cast<CMainFrame *>(CreateMainFrame(*app, [this](QWidget *parent) {
+            view = new CVorlanView(parent);
+            return FormViewParts{view, view, view};
+        })));
+        view->OnInitialUpdate();
+        frame->resize(1000, 800);
+        frame->show();
+        QApplication::processEvents();
+        g_wImageDpi = 300;
+        view->m_records.Open();
+        view->m_records.AppendRecord();
+        view->m_nRecordCount = 1;
+    }
+    void TearDown() override {
+        frame.reset();
+        g_wImageDpi = savedDpi;
+        g_bShowFieldOrder = 0;
+    }
+    void ShowImage(int width, int height) {
+        const std::string path = dir.file("form.tif");
+        testsupport::WriteBlankFormImage(path, width, height, 300);
+        ASSERT_EQ(view->LoadDisplayImage(path, 1), 1);
+        Canvas()->SetZoomLevel(CPictView::kZoomLevels - 1);
+    }
+    int AddField(const RECT &rc) {
+        CField *field = create_fld(&view->m_tmpl.pFields);
+        field->rcField = rc;
+        field->attr.nFieldNo = int16_t(++view->m_tmpl.nFieldCount);
+        field->attr.nKind = 2;
+        view->m_attrList.AddField(field, platform::Sjis("ＭＳ ゴシック"), 0, FW_NORMAL, 0, 12, 0, 0, 0, 0);
+        return field->attr.nFieldNo;
+    }
+    void Select(std::vector<DWORD> fields) {
+        view->m_dwaSelection = fields;
+        view->m_wndPictFrame.SetSelection(fields);
+        view->SyncFontToolbar();
+    }
+    CPictView *Canvas() { return view->m_wndPictFrame.Canvas(); }
+    FieldAttrRec &Rec(int n) { return *view->m_attrList.FindField(n); }
+    // The user's click on a toolbar button or menu item, then the window's
+    // idle update of every action.
+    void Click(UINT id) {
+        frame->Action(id)->trigger();
+        frame->UpdateCommandStates();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::MessageBoxRecorder boxes;
+    std::unique_ptr<CVorlanApp> app;
+    std::unique_ptr<CMainFrame> frame;
+    CVorlanView *view = nullptr;
+    WORD savedDpi = 0;
+};
+
+TEST_F(FrameViewTest, BoldAndItalicToggleAndShowTheSelectionsState) {
+    ShowImage(800, 600);
+    const int plain = AddField({100, 100, 300, 160});
+    const int bold = AddField({100, 200, 300, 260});
+    Rec(bold).lfFont.lfWeight = FW_BOLD;
+    view->SetMode(MODE_FIELD_CREATE, 1);
+    Select({DWORD(plain)});
+    frame->UpdateCommandStates();
+    struct Step {
+        UINT id;
+        LONG weight;
+        BYTE italic;
+    } steps[] = {
+        {ID_FORMAT_BOLD, FW_BOLD, 0},   {ID_FORMAT_BOLD, FW_NORMAL, 0},   {ID_FORMAT_BOLD, FW_BOLD, 0},
+        {ID_FORMAT_ITALIC, FW_BOLD, 1}, {ID_FORMAT_ITALIC, FW_BOLD, 0},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.id == ID_FORMAT_BOLD ? "bold" : "italic");
+        ASSERT_TRUE(frame->Action(s.id)->isEnabled());
+        Click(s.id);
+        EXPECT_EQ(Rec(plain).lfFont.lfWeight, s.weight);
+        EXPECT_EQ(Rec(plain).lfFont.lfItalic, s.italic);
+        EXPECT_EQ(frame->Action(ID_FORMAT_BOLD)->isChecked(), s.weight == FW_BOLD);
+        EXPECT_EQ(frame->Action(ID_FORMAT_ITALIC)->isChecked(), s.italic != 0);
+    }
+    // Choosing fields shows their state: pressed for a bold one, not for a
+    // mixed pair.
+    Rec(plain).lfFont.lfWeight = FW_NORMAL;
+    Select({DWORD(bold)});
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->Action(ID_FORMAT_BOLD)->isChecked());
+    Select({DWORD(plain), DWORD(bold)});
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->Action(ID_FORMAT_BOLD)->isChecked());
+}
+
+TEST_F(FrameViewTest, TheOrderDisplayDrawsTheNumbersAboveTheFields) {
+    ShowImage(800, 600);
+    AddField({100, 100, 300, 160});
+    AddField({100, 300, 300, 360});
+    view->SetMode(MODE_FIELD_CREATE, 1);
+    // The strip above the first field, where its number goes.
+    const QRect strip(Canvas()->ImageToCanvas(100, 100) - QPoint(0, 18), QSize(30, 16));
+    auto darkPixels = [&] {
+        const QImage shot = Canvas()->grab(strip).toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    Click(ID_VIEW_FIELD_ORDER);
+    EXPECT_TRUE(frame->Action(ID_VIEW_FIELD_ORDER)->isChecked());
+    EXPECT_GT(darkPixels(), 0);
+    Click(ID_VIEW_FIELD_ORDER);
+    EXPECT_FALSE(frame->Action(ID_VIEW_FIELD_ORDER)->isChecked());
+    EXPECT_EQ(darkPixels(), 0);
+}
+
+TEST_F(FrameViewTest, ThePositionCorrectionsOkMovesTheFormOnTheCanvasAtOnce) {
+    ShowImage(3000, 600); // wider than the paper: the image sets the extent
+    const LONG before = Canvas()->m_sizeExtent.cx;
+    DialogScript script;
+    script.then([](QDialog &dlg) {
+        auto &offset = dynamic_cast<CPaperOffsetDlg &>(dlg);
+        offset.m_radioRight->setChecked(true);
+        offset.findChild<QLineEdit *>(controls::ControlName(IDC_OFFSET_X))->setText(QStringLiteral("10.0"));
+        dlg.accept();
+    });
+    frame->OnCommand(ID_PAPER_OFFSET);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(view->m_nPaperOffsetX, 100);
+    // 10 mm at 300 dpi, at full size.
+    EXPECT_EQ(Canvas()->m_sizeExtent.cx, before + 118);
+}
+
+} // namespace
