@@ -10,6 +10,7 @@
 #include "platform/temp_files.h"
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
+#include "support/saved_form.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"
@@ -402,4 +403,34 @@ TEST(ProgramCommandLine, AMissingFormShowsItsMessageAndTheProgramGoesOn) {
     run.quit();
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_FALSE(platform::FileExists(forms.file("nothing.vld")));
+}
+
+// A form whose attribute file is one record short is refused with its
+// message, and the program goes on to a normal end: status 0, the settings
+// written and the start file gone.
+TEST(ProgramCommandLine, AFormThatCannotBeOpenedStillEndsTheNormalWay) {
+    testsupport::TempDir forms;
+    testsupport::SavedFormSpec spec;
+    spec.width = 1600;
+    spec.height = 1200;
+    spec.fields = 3;
+    spec.ruled = true; // the image has cells, as a real form has
+    ASSERT_TRUE(testsupport::WriteSavedForm(forms.file("請求"), spec));
+    spec.fields = 2;
+    ASSERT_TRUE(testsupport::WriteSavedForm(forms.file("short"), spec));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(forms.file("請求.vlf"))));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(forms.file("short.vlf")),
+                            QString::fromStdString(forms.file("請求.vlf"))));
+
+    ProgramFolder folder;
+    Program run(folder, {QStringLiteral("請求")}, forms.path());
+    ASSERT_TRUE(run.waitFor(QStringLiteral("[Form] "))) << run.errors().toStdString();
+    EXPECT_EQ(run.boxes(), QStringList{QStringLiteral(
+                               "テンプレートファイルの内容が正しくありません\r\nテンプレートファイルを読み込めませんでした")});
+    EXPECT_TRUE(run.running());
+    run.quit();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains(QStringLiteral("AddressSanitizer"))) << run.errors().toStdString();
+    EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp")));
+    EXPECT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle")));
 }

@@ -9,6 +9,7 @@
 #include "platform/sjis.h"
 #include "shell/app/vorlan_app.h"
 #include "view/commands/command_ids.h"
+#include "support/form_image_files.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
 #include "view/form_view/vorlan_view.h"
@@ -248,6 +249,51 @@ TEST_F(DocumentsTest, AnAttributeFileOneRecordShortLeavesACleanEmptyForm) {
     EXPECT_TRUE(view->m_strDocPath.empty());
     EXPECT_EQ(Title(), QStringLiteral("ルミナリス"));
     EXPECT_FALSE(app->m_bModified);
+}
+
+// A failed open drops everything it loaded, the detected cells too: the
+// next open, automatic fields on it and the end of the view never meet a
+// list that was freed.
+TEST_F(DocumentsTest, AFailedOpenThenAGoodOpenAndAutomaticFieldsOnIt) {
+    synthetic::Form picture(1200, 800, 300);
+    const int w = picture.mm(30), h = picture.mm(8);
+    picture.box(synthetic::Rect(60, 60, 60 + w, 60 + h));
+    picture.box(synthetic::Rect(60, 300, 60 + w, 300 + h));
+    picture.box(synthetic::Rect(600, 300, 600 + w, 300 + h));
+    const std::string source = dir.file("boxes.tif");
+    ASSERT_TRUE(testsupport::WriteFormAsG4Tiff(picture, source, 300));
+    ASSERT_EQ(view->LoadFormImage(source), 1);
+    ASSERT_GT(count_outline(view->m_pInnerCells), 0);
+    AddField({60, 60, 60 + w, 60 + h}); // the first box has its field
+    AddField({300, 60, 400, 100});       // and one field is drawn by hand
+    view->m_records.Open();
+    view->m_records.AppendRecord();
+    view->m_nRecordCount = 1;
+    view->m_records.SetCell(0, 1, "kept");
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    // A second form, the same but for an attribute file one record short.
+    const std::string bad = dir.file("bad");
+    for (const char *ext : {".vlp", ".vlt", ".vld"})
+        fs::copy_file(Doc(ext), bad + ext);
+    view->m_attrList.RemoveField(2);
+    ASSERT_EQ(view->m_attrList.WriteFile(bad + ".vlf"), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        boxes.clear();
+        EXPECT_EQ(view->OpenDocument(bad + ".vld"), 0);
+        EXPECT_EQ(boxes.texts().size(), 1u);
+        EXPECT_EQ(view->m_pInnerCells, nullptr);
+        EXPECT_EQ(view->m_pOuterCells, nullptr);
+
+        ASSERT_EQ(view->OpenDocument(Doc()), 1) << boxes.last().toStdString();
+        EXPECT_EQ(view->m_tmpl.nFieldCount, 2);
+        EXPECT_EQ(view->m_records.GetCell(0, 1).value_or(""), "kept");
+        EXPECT_GT(count_outline(view->m_pInnerCells), 0);
+        view->ExecuteCommand(ID_FIELD_AUTOCREATE);
+        EXPECT_EQ(view->m_tmpl.nFieldCount, 4); // the two boxes without a field
+    }
 }
 
 TEST_F(DocumentsTest, AReadOnlyDataFileIsMarkedAndSavedUnderANewName) {

@@ -353,8 +353,7 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
         }
         FreeGlobal(&m_hImageBits);
         FreeGlobal(&m_hImageHeader);
-        free_outline(&m_pOuterCells);
-        free_outline(&m_pInnerCells);
+        FreeCellLists();
         ClearTmpl(m_tmpl);
         m_attrList.RemoveAll();
         m_records.Open();
@@ -685,6 +684,20 @@ void CVorlanView::OnFileSaveImage() {
 LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
     const char *pathText = platform::FromLParam<const char>(pathParam);
     const std::string path = pathText ? pathText : "";
+    // The page is read before anything of the open form is touched: a page
+    // that was not saved or cannot be read is reported (by the reader) and
+    // the form stays as it was, resolution included.
+    const WORD dpiBefore = g_wImageDpi;
+    const WORD fileModeBefore = g_wImageFileMode;
+    HGLOBAL pageBits = nullptr, pageHeader = nullptr;
+    if (!OpenScanFile(path, int(dpi), &pageBits, &pageHeader)) {
+        g_wImageDpi = dpiBefore;
+        g_wImageFileMode = fileModeBefore;
+        if (!path.empty())
+            platform::RemoveFile(path);
+        return 0;
+    }
+
     m_undo.Reset();
     SetSelection({});
     ClearCPictInfo(&m_pictInfo);
@@ -705,13 +718,22 @@ LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
 
     FreeGlobal(&m_hImageBits);
     FreeGlobal(&m_hImageHeader);
-    free_outline(&m_pOuterCells);
-    free_outline(&m_pInnerCells);
-    // A page that cannot be read makes no form: the view stays empty
-    // instead of showing a form without an image.
-    if (path.empty() || !OpenScanFile(path, int(dpi), &m_hImageBits, &m_hImageHeader)) {
-        if (!path.empty())
-            platform::RemoveFile(path);
+    FreeCellLists();
+    m_hImageBits = pageBits;
+    m_hImageHeader = pageHeader;
+    // The page is analysed as an opened image is, so that fields made on
+    // its cells are the same.
+    ExtractCells();
+    SetSelection({});
+    m_strImageFile = path;
+    if (!LoadDisplayImage(m_strImageFile, 1)) {
+        // Without a display there is no form (its message has been shown).
+        FreeGlobal(&m_hImageBits);
+        FreeGlobal(&m_hImageHeader);
+        FreeCellLists();
+        ClearTmpl(m_tmpl);
+        platform::RemoveFile(m_strImageFile);
+        m_strImageFile.clear();
         SetFrameTitle(this, QString::fromUtf8(kTitle));
         m_strDocPath.clear();
         SendAttrList();
@@ -720,22 +742,18 @@ LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
         ImageModified() = 0;
         return 0;
     }
-    SetSelection({});
-    m_strImageFile = path;
-    if (LoadDisplayImage(m_strImageFile, 1)) {
-        CVorlanApp *app = AfxGetApp();
-        if (app && app->m_env.nSkewCorrect)
-            OnAutoDeskew();
-        if (app && app->m_env.bAutoFields) {
-            OnFieldAutoCreate();
-            SyncFontToolbar();
-        } else {
-            SetMode(MODE_FIELD_CREATE, 0);
-        }
-        SetFrameTitle(this, QStringLiteral("%1 -新規").arg(QString::fromUtf8(kTitle)));
-        m_strDocPath.clear();
-        ImageModified() = 1;
-        Modified() = 0;
+    CVorlanApp *app = AfxGetApp();
+    if (app && app->m_env.nSkewCorrect)
+        OnAutoDeskew();
+    if (app && app->m_env.bAutoFields) {
+        OnFieldAutoCreate();
+        SyncFontToolbar();
+    } else {
+        SetMode(MODE_FIELD_CREATE, 0);
     }
+    SetFrameTitle(this, QStringLiteral("%1 -新規").arg(QString::fromUtf8(kTitle)));
+    m_strDocPath.clear();
+    ImageModified() = 1;
+    Modified() = 0;
     return 0;
 }
