@@ -13,6 +13,8 @@
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
 #include "shell/app/vorlan_app.h"
+#include "view/canvas/field_editor.h"
+#include "view/canvas/pict_view.h"
 #include "view/form_view/form_file_set.h"
 #include "view/form_view/view_host.h"
 #include "platform/wait_cursor.h"
@@ -189,6 +191,16 @@ void SetFrameTitle(QWidget *view, const QString &title) {
 // ------------------------------------------------------------ questions
 
 BOOL CVorlanView::ConfirmDiscard() {
+    // Text typed into the open editor is a change like any other, Tab or
+    // Enter pressed or not: it goes into the record before the question.
+    CPictView *canvas = m_wndPictFrame.Canvas();
+    const bool editing = canvas && canvas->Editor();
+    const int editedField = editing && !canvas->Editor()->IsReadOnly() ? canvas->EditField() : -1;
+    SendEditor(FE_COMMIT);
+    if (platform::QuestionsEnded())
+        return TRUE; // the run is being ended from outside: nobody answers
+    if (editing && canvas->Editor())
+        return FALSE; // refused text stays in the editor for correction
     bool goOn = true;
     if (!Modified()) {
         if (ImageModified())
@@ -204,8 +216,11 @@ BOOL CVorlanView::ConfirmDiscard() {
     } else {
         goOn = Ask(kMsgDiscardForm, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
-    if (!goOn)
+    if (!goOn) {
+        if (editedField >= 0)
+            SendEditor(FE_OPEN, LPARAM(editedField)); // back where the typing was
         return FALSE;
+    }
     Modified() = 0;
     ImageModified() = 0;
     return TRUE;
