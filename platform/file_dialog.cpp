@@ -1,5 +1,7 @@
 #include "platform/file_dialog.h"
 
+#include "platform/message_box.h"
+
 namespace platform {
 
 namespace {
@@ -10,7 +12,7 @@ void SetFileDialogPresenter(FileDialogPresenter presenter) { g_presenter = std::
 FileDialogPresenter CurrentFileDialogPresenter() { return g_presenter; }
 
 std::optional<QString> GetOpenFileName(const FileDialogRequest &req) {
-    if (!g_presenter)
+    if (!g_presenter || QuestionsEnded())
         return std::nullopt;
     FileDialogRequest r = req;
     r.save = false;
@@ -18,7 +20,7 @@ std::optional<QString> GetOpenFileName(const FileDialogRequest &req) {
 }
 
 std::optional<QString> GetSaveFileName(FileDialogRequest req) {
-    if (!g_presenter)
+    if (!g_presenter || QuestionsEnded())
         return std::nullopt;
     req.save = true;
     return g_presenter(req);

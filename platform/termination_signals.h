@@ -1,0 +1,28 @@
+#pragma once
+// The signals that end the run from outside (SIGTERM, SIGINT, SIGHUP) are
+// never delivered to a handler: they stay blocked in every thread and are
+// read from one descriptor on the user-interface thread. So a library that
+// resets their handler in a thread of its own (a scanner backend does) can
+// no longer end the program behind its back.
+namespace platform {
+
+// Blocks the three signals in the calling thread. Called first thing in
+// main(), before any thread exists, every thread started later inherits the
+// block; worker threads of the program's own call it again when they start.
+void BlockTerminationSignals();
+
+// A non-blocking descriptor from which the blocked signals are read (one
+// signalfd_siginfo record each); -1 when it cannot be made. Made once.
+int TerminationSignalDescriptor();
+
+// Reads the next pending signal from the descriptor: its number, or 0 when
+// none is pending.
+int ReadTerminationSignal();
+
+// After a library that may have touched the signals (the scanner backend's
+// start, open and scan): blocks them again in the calling thread and turns a
+// disposition set to "ignore" back to the default, since an ignored signal
+// would be thrown away before it could be read.
+void ReassertTerminationSignals();
+
+} // namespace platform
