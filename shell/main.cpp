@@ -1,5 +1,5 @@
 #include "platform/sjis.h"
-#include "platform/termination_signals.h"
+#include "platform/process/termination_signals.h"
 #include "platform/window_layer/termination.h"
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"

@@ -1,6 +1,6 @@
 #include "platform/scanner/scanner.h"
 
-#include "platform/termination_signals.h"
+#include "platform/process/termination_signals.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>

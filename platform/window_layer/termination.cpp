@@ -1,6 +1,6 @@
 #include "platform/window_layer/termination.h"
 
-#include "platform/termination_signals.h"
+#include "platform/process/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -8,6 +8,8 @@
 #include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/file_dialog.h"
+#include "platform/file_sets/commit_journal.h"
+#include "platform/process/stale_temporaries.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
@@ -54,9 +56,27 @@ const char *const kMsgNoNewRecord = "新規レコードが作成できません"
 const char *const kMsgCannotRemap = "データとフィールドの対応情報を更新できません";
 const char *const kMsgDataWithoutField = "対応するフィールドがないデータがあります\r\nこれらのデータは破棄されます";
 const char *const kMsgExists = "%1は既に存在しています\r\n上書きしますか？";
+const char *const kMsgDiskFull = "\r\n（ディスクの空き容量が足りません）";
+const char *const kMsgSaveFinished =
+    "前回の保存が途中で中断されていました\r\n保存された新しい内容でファイルをそろえました";
+const char *const kMsgSaveRolledBack =
+    "前回の保存が途中で中断されていました\r\n保存する前の内容にファイルを戻しました";
+const char *const kMsgSaveUnresolved =
+    "前回の保存が途中で中断されていました\r\nファイルを保存前の内容にも新しい内容にもそろえられませんでした";
+const char *const kMsgSaveJournalDamaged =
+    "前回の保存の記録が壊れているため、中断された保存を確かめられませんでした\r\nファイルはそのまま開きます";
 
 int Ask(const char *text, UINT type) { return platform::AfxMessageBox(QString::fromUtf8(text), type); }
 void Show(const char *text) { Ask(text, MB_OK | MB_ICONEXCLAMATION); }
+
+// A failed save's message; on a full disk it says so.
+void ShowSaveFailure(const char *text, int error) {
+    std::string message = text;
+    if (platform::IsDiskFull(error))
+        message += kMsgDiskFull;
+    Show(message.c_str());
+}
+
 
 BOOL &Modified() {
     static BOOL none = 0;
@@ -92,6 +112,30 @@ std::string BaseName(const std::string &path) {
     std::string name = platform::FileNameOf(path);
     const size_t dot = ExtensionDot(name);
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Half-written files and old files' second names that runs no longer alive
+// left beside the form when they were killed in the middle of a save.
+void RemoveStaleSaveFiles(const std::string &vld) {
+    std::vector<platform::TemporaryKind> kinds{{".Temp", {".tif"}}};
+    for (const char *ext : {".vlp", ".vlt", ".vlf"})
+        kinds.push_back({"." + platform::FileNameOf(WithExtension(vld, ext)) + ".", {"", ".old"}});
+    kinds.push_back({"." + platform::FileNameOf(vld) + ".", {"", ".old"}});
+    kinds.push_back({"." + platform::FileNameOf(platform::CommitJournalPath(vld)) + ".", {""}});
+    platform::RemoveTemporariesOfEndedRuns(platform::FolderOf(vld), kinds);
+}
+
+// A save of these files that a crash or a power cut cut short is finished
+// or undone before they are read, and the user is told which.
+void FinishInterruptedSave(const std::string &anchor, const std::vector<std::string> &files) {
+    switch (platform::FinishInterruptedCommit(platform::CommitJournalPath(anchor), files)) {
+    case platform::JournalOutcome::Completed: Show(kMsgSaveFinished); break;
+    case platform::JournalOutcome::RolledBack: Show(kMsgSaveRolledBack); break;
+    case platform::JournalOutcome::Unresolved: Show(kMsgSaveUnresolved); break;
+    case platform::JournalOutcome::Refused: Show(kMsgSaveJournalDamaged); break;
+    case platform::JournalOutcome::None:
+    case platform::JournalOutcome::Busy: break;
+    }
 }
 
 // A filter entry that matches the extension in any case: the files may come
@@ -290,13 +334,13 @@ int CVorlanView::SaveDocument() {
         return SaveWorkImage(workImage, scratch, PICT_FMT_TIFF, PICT_COMP_G4) == 1;
     };
     if (!BytesOf(".tif", image, bytes) || !files.Stage(vlp, bytes)) {
-        Show(kMsgImageSaveError);
+        ShowSaveFailure(kMsgImageSaveError, files.LastError());
         return 0;
     }
     if (m_attrList.GetCount() > 0) {
         auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
         if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes)) {
-            Show(kMsgFieldSaveError);
+            ShowSaveFailure(kMsgFieldSaveError, files.LastError());
             return 0;
         }
     } else {
@@ -305,16 +349,16 @@ int CVorlanView::SaveDocument() {
         files.StageRemoval(vlt);
     }
     if (!files.Stage(vlf, m_attrList.Serialize())) {
-        Show(kMsgFieldSaveError);
+        ShowSaveFailure(kMsgFieldSaveError, files.LastError());
         return 0;
     }
     m_records.SetPaperOffset(m_nPaperOffsetX, m_nPaperOffsetY);
     if (m_records.GetFileImage(bytes) != 0 || !files.Stage(vld, bytes)) {
-        Show(kMsgDataSaveError);
+        ShowSaveFailure(kMsgDataSaveError, files.LastError());
         return 0;
     }
-    if (!files.Commit()) {
-        Show(kMsgCannotOverwrite);
+    if (!files.Commit(platform::CommitJournalPath(vld))) {
+        ShowSaveFailure(kMsgCannotOverwrite, files.LastError());
         return 0;
     }
 
@@ -360,6 +404,8 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
     const std::string vlf = WithExtension(path, ".vlf");
 
     platform::WaitCursor wait;
+    FinishInterruptedSave(path, {vlp, vlt, vlf, path});
+    RemoveStaleSaveFiles(path);
 
     // Any failure leaves a clean empty form: never a new title over
     // half-loaded data, never old records under a new name.
@@ -517,11 +563,11 @@ void CVorlanView::OnFileSaveTemplate() {
     std::vector<uint8_t> bytes;
     auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
     if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes) || !files.Stage(vlf, m_attrList.Serialize())) {
-        Show(kMsgFieldSaveError);
+        ShowSaveFailure(kMsgFieldSaveError, files.LastError());
         return;
     }
-    if (!files.Commit())
-        Show(kMsgCannotDelete);
+    if (!files.Commit(platform::CommitJournalPath(vlt)))
+        ShowSaveFailure(kMsgCannotDelete, files.LastError());
 }
 
 void CVorlanView::OnFileOpenTemplate() {
@@ -551,6 +597,7 @@ void CVorlanView::OnFileOpenTemplate() {
     SetSelection({});
     const std::string vlt = WithExtension(*path, ".vlt");
     const std::string vlf = WithExtension(*path, ".vlf");
+    FinishInterruptedSave(vlt, {vlt, vlf});
 
     const std::vector<int32_t> oldOrder = m_attrList.m_arrOrder;
     ClearTmpl(m_tmpl);
