@@ -28,6 +28,8 @@
 #include <map>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +57,7 @@ public:
         env.insert(QStringLiteral("LUMINARIS_QUIT_ON_STDIN"), QStringLiteral("1"));
         // Scanning reaches SANE's test device only, never a real scanner.
         env.insert(QStringLiteral("SANE_CONFIG_DIR"), QString::fromStdString(m_sane.path()));
+        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(m_tmp.path()));
         if (m_startCommand)
             env.insert(QStringLiteral("LUMINARIS_START_COMMAND"), QString::number(m_startCommand));
         if (!env.contains(QStringLiteral("ASAN_OPTIONS")))
@@ -77,11 +80,13 @@ public:
         return files;
     }
 
+    // The program's temporary folder.
+    std::string temp(const std::string &name) const { return m_tmp.file(name); }
     // The command the program runs once its window is up.
     void setStartCommand(unsigned id) { m_startCommand = id; }
 
 private:
-    testsupport::TempDir m_home, m_runtime, m_config, m_sane;
+    testsupport::TempDir m_home, m_runtime, m_config, m_sane, m_tmp;
     unsigned m_startCommand = 0;
 };
 
@@ -477,4 +482,38 @@ TEST(ProgramEnd, SigtermWithADialogOpenEndsTheRun) {
     const qsizetype boxes = run.boxes().size();
     run.signal(SIGTERM);
     expectEndedCleanly(run, folder, boxes, SIGTERM);
+}
+
+// Working copies and scratch files of runs that were killed: the next start
+// removes those of runs that no longer exist, and only those.
+TEST(ProgramStart, TemporariesOfEndedRunsAreRemovedAtStart) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string ended = std::to_string(long(child)) + "-";
+    ProgramFolder folder;
+    ::mkdir(folder.file("Work").c_str(), 0777);
+    const struct {
+        std::string path;
+        bool removed;
+    } files[] = {
+        {folder.file("Work/Temp" + ended + "a1B2c3.bmp"), true},
+        {folder.file("Work/Temp" + ended + "a1B2c3.tmp"), true},
+        {folder.temp("vlf" + ended + "Zz09yx.tmp"), true},
+        {folder.temp("vlf" + ended + "Zz09yx.tif"), true},
+        {folder.file("Work/Temp1-a1B2c3.bmp"), false}, // a run that is alive
+        {folder.temp("vlf1-Zz09yx.tmp"), false},
+        {folder.file("Work/Temp" + ended + "a1B2c3.bmp.keep"), false}, // not a name of the program's
+        {folder.temp("vlf" + ended + "toolong.tmp"), false},
+        {folder.temp("vlfnotes.tmp"), false},
+    };
+    for (const auto &f : files)
+        testsupport::WriteBytes(f.path, {'x'});
+    Program run(folder);
+    ASSERT_TRUE(run.waitShown()) << run.errors().toStdString();
+    run.quit();
+    EXPECT_EQ(run.exitCode(), 0);
+    for (const auto &f : files)
+        EXPECT_EQ(platform::FileExists(f.path), !f.removed) << f.path;
 }

@@ -520,6 +520,33 @@ TEST_F(InterruptedSaveTest, AJournalThatIsDamagedOrReachesOutsideTheFormChangesN
     EXPECT_TRUE(platform::FileExists(Journal()));
 }
 
+// Killed in the middle of staging, before any journal: the half-written
+// files and old copies of runs that ended go when the form is next opened.
+TEST_F(InterruptedSaveTest, LeftoversOfEndedRunsBesideTheFormGoAtTheNextOpen) {
+    PutBack(oldSet);
+    const std::string ended = std::to_string(DeadPid()) + "-";
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {".form.vld." + ended + "Ab12Cd", true},
+        {".form.vlp." + ended + "Ab12Cd", true},
+        {".form.vlt." + ended + "Ab12Cd.old", true},
+        {".Temp" + ended + "Ab12Cd.tif", true},
+        {".form.vld.1-Ab12Cd", false}, // a run that is alive
+        {".other.vld." + ended + "Ab12Cd", false}, // another form's
+        {".form.vld.notes", false},
+    };
+    for (const auto &f : files)
+        testsupport::WriteBytes(dir.file(f.name), {'x'});
+    boxes.clear();
+    ASSERT_EQ(view->OpenDocument(Doc()), 1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(FourFiles(), oldSet);
+    for (const auto &f : files)
+        EXPECT_EQ(platform::FileExists(dir.file(f.name)), !f.removed) << f.name;
+}
+
 TEST_F(DocumentsTest, AFailedSaveOnAFullDiskSaysTheDiskIsFull) {
     MakeForm();
     view->m_strDocPath = Doc();
