@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     // Before any thread exists, so that every thread Qt, SANE or the program
     // starts inherits the block and the signals are only ever read on the
     // event loop.
-    platform::BlockTerminationSignals();
+    platform::TakeOverTerminationSignals();
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));

@@ -1,5 +1,6 @@
 #include "platform/process/termination_signals.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <pthread.h>
@@ -20,16 +21,28 @@ sigset_t terminationSet() {
     return set;
 }
 
-} // namespace
+std::atomic<bool> g_takenOver{false};
 
-void BlockTerminationSignals() {
+void blockHere() {
     const sigset_t set = terminationSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+} // namespace
+
+void TakeOverTerminationSignals() {
+    g_takenOver = true;
+    blockHere();
+}
+
+void BlockTerminationSignals() {
+    if (g_takenOver)
+        blockHere();
+}
+
 int TerminationSignalDescriptor() {
     static const int fd = [] {
-        BlockTerminationSignals();
+        TakeOverTerminationSignals();
         const sigset_t set = terminationSet();
         return ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     }();
@@ -48,7 +61,9 @@ int ReadTerminationSignal() {
 }
 
 void ReassertTerminationSignals() {
-    BlockTerminationSignals();
+    if (!g_takenOver)
+        return;
+    blockHere();
     for (int sig : kSignals) {
         struct sigaction current;
         if (::sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&

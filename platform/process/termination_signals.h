@@ -6,13 +6,19 @@
 // no longer end the program behind its back.
 namespace platform {
 
-// Blocks the three signals in the calling thread. Called first thing in
-// main(), before any thread exists, every thread started later inherits the
-// block; worker threads of the program's own call it again when they start.
+// The program reads the signals itself from now on: blocks them in the
+// calling thread. Called first thing in main(), before any thread exists,
+// so that every thread started later inherits the block.
+void TakeOverTerminationSignals();
+
+// In a worker thread of the program's own, when it starts: blocks the
+// signals there too, once the program has taken them over (a process that
+// has not, such as a test, keeps the system's handling).
 void BlockTerminationSignals();
 
 // A non-blocking descriptor from which the blocked signals are read (one
-// signalfd_siginfo record each); -1 when it cannot be made. Made once.
+// signalfd_siginfo record each); -1 when it cannot be made. Made once; it
+// takes the signals over when that was not done yet.
 int TerminationSignalDescriptor();
 
 // Reads the next pending signal from the descriptor: its number, or 0 when
@@ -20,9 +26,10 @@ int TerminationSignalDescriptor();
 int ReadTerminationSignal();
 
 // After a library that may have touched the signals (the scanner backend's
-// start, open and scan): blocks them again in the calling thread and turns a
-// disposition set to "ignore" back to the default, since an ignored signal
-// would be thrown away before it could be read.
+// start, open and scan), once the program has taken them over: blocks them
+// again in the calling thread and turns a disposition set to "ignore" back
+// to the default, since an ignored signal would be thrown away before it
+// could be read.
 void ReassertTerminationSignals();
 
 } // namespace platform
