@@ -10,6 +10,12 @@
 #include <QWidget>
 
 void EndRunFromOutside(CVorlanApp &app) {
+    // A second signal (Ctrl+C pressed twice) finds the window closed and its
+    // layout taken already: only the loops are left to end.
+    if (platform::QuestionsEnded()) {
+        QCoreApplication::exit(0);
+        return;
+    }
     // A service manager or a closed terminal waits for no answer: what is
     // open gives up with "cancel", and nothing asks again.
     platform::EndQuestions();
