@@ -71,7 +71,7 @@ bool AtomicFile::write(const void *data, size_t size) {
         size_t chunk = size;
         if (g_failAfter >= 0) {
             if (g_failAfter == 0) {
-                m_error = g_failError;
+                m_error = errno = g_failError;
                 m_failed = true;
                 return false;
             }

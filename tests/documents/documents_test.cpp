@@ -556,18 +556,23 @@ TEST_F(DocumentsTest, AFailedSaveOnAFullDiskSaysTheDiskIsFull) {
     size_t total = 0;
     for (const auto &f : old)
         total += f.size();
+    const long long inData = (long long)(total - data.size() / 2);
+    const long long inTemplateScratch = (long long)old[0].size(); // the image staged, the template written next
     const struct {
+        long long offset;
         int error;
         const char *message;
     } cases[] = {
-        {ENOSPC, "データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
-        {EDQUOT, "データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
-        {EIO, "データの保存でエラーが発生しました"},
+        {inData, ENOSPC, "データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+        {inData, EDQUOT, "データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+        {inData, EIO, "データの保存でエラーが発生しました"},
+        {0, ENOSPC, "画像データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+        {inTemplateScratch, ENOSPC, "フィールド情報の保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(testing::Message() << c.offset << " " << c.error);
         boxes.clear();
-        platform::SetWriteFailureAfter((long long)(total - data.size() / 2), c.error); // inside the data file
+        platform::SetWriteFailureAfter(c.offset, c.error);
         const int saved = view->SaveDocument();
         platform::SetWriteFailureAfter(-1);
         EXPECT_EQ(saved, 0);

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <unistd.h>
 
@@ -209,11 +210,16 @@ int SaveWorkImage(const std::string &workFile, const std::string &target, int16_
 
 // Bytes a writer that only writes to paths produces, through a scratch file
 // in the temporary folder that is always removed.
-template <class Writer> bool BytesOf(const char *suffix, Writer write, std::vector<uint8_t> &bytes) {
+// error gets errno of a failure (a full temporary folder says so).
+template <class Writer> bool BytesOf(const char *suffix, Writer write, std::vector<uint8_t> &bytes, int &error) {
+    errno = 0;
     const std::string scratch = platform::CreateTempFile(platform::TempFolder(), "vlf", suffix);
-    if (scratch.empty())
+    if (scratch.empty()) {
+        error = errno;
         return false;
+    }
     const bool ok = write(scratch) && platform::ReadWholeFile(scratch, bytes);
+    error = ok ? 0 : errno;
     platform::RemoveFile(scratch);
     return ok;
 }
@@ -333,14 +339,15 @@ int CVorlanView::SaveDocument() {
     auto image = [&workImage](const std::string &scratch) {
         return SaveWorkImage(workImage, scratch, PICT_FMT_TIFF, PICT_COMP_G4) == 1;
     };
-    if (!BytesOf(".tif", image, bytes) || !files.Stage(vlp, bytes)) {
-        ShowSaveFailure(kMsgImageSaveError, files.LastError());
+    int scratchError = 0;
+    if (!BytesOf(".tif", image, bytes, scratchError) || !files.Stage(vlp, bytes)) {
+        ShowSaveFailure(kMsgImageSaveError, scratchError ? scratchError : files.LastError());
         return 0;
     }
     if (m_attrList.GetCount() > 0) {
         auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
-        if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes)) {
-            ShowSaveFailure(kMsgFieldSaveError, files.LastError());
+        if (!BytesOf(".vlt", tmpl, bytes, scratchError) || !files.Stage(vlt, bytes)) {
+            ShowSaveFailure(kMsgFieldSaveError, scratchError ? scratchError : files.LastError());
             return 0;
         }
     } else {
@@ -562,8 +569,10 @@ void CVorlanView::OnFileSaveTemplate() {
     FormFileSet files;
     std::vector<uint8_t> bytes;
     auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
-    if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes) || !files.Stage(vlf, m_attrList.Serialize())) {
-        ShowSaveFailure(kMsgFieldSaveError, files.LastError());
+    int scratchError = 0;
+    if (!BytesOf(".vlt", tmpl, bytes, scratchError) || !files.Stage(vlt, bytes) ||
+        !files.Stage(vlf, m_attrList.Serialize())) {
+        ShowSaveFailure(kMsgFieldSaveError, scratchError ? scratchError : files.LastError());
         return;
     }
     if (!files.Commit(platform::CommitJournalPath(vlt)))
