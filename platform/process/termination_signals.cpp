@@ -35,6 +35,12 @@ void TakeOverTerminationSignals() {
     blockHere();
 }
 
+void GiveBackTerminationSignals() {
+    g_takenOver = false;
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void BlockTerminationSignals() {
     if (g_takenOver)
         blockHere();

@@ -11,6 +11,11 @@ namespace platform {
 // so that every thread started later inherits the block.
 void TakeOverTerminationSignals();
 
+// A run without a window (printing from the command line) ends by the
+// system's own handling, as any command does: unblocks the signals in the
+// calling thread again, so that they reach it there.
+void GiveBackTerminationSignals();
+
 // In a worker thread of the program's own, when it starts: blocks the
 // signals there too, once the program has taken them over (a process that
 // has not, such as a test, keeps the system's handling).
