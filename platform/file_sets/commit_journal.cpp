@@ -162,7 +162,8 @@ bool parse(const std::vector<uint8_t> &bytes, const std::vector<std::string> &ta
     if (text.empty() || text.back() != '\n')
         return false;
     std::vector<std::string> lines = split(text.substr(0, text.size() - 1), '\n');
-    if (lines.size() < 3 || lines.front() != kMagic || lines.size() - 3 > kMaxEntries)
+    // A commit names one file at least.
+    if (lines.size() < 4 || lines.front() != kMagic || lines.size() - 3 > kMaxEntries)
         return false;
     uint64_t pid = 0, count = 0;
     if (lines[1].rfind("pid ", 0) != 0 || !parseNumber(lines[1].substr(4), pid, 10) || pid > 0x7FFFFFFF)

@@ -501,6 +501,7 @@ TEST_F(InterruptedSaveTest, AJournalThatIsDamagedOrReachesOutsideTheFormChangesN
         journal("form.vld\tvictim.txt\t-\t1\t1\t" + h),                                   // not a staging name
         journal("form.vld\t" + planted + "\tvictim.txt\t1\t1\t" + h),                     // not an old copy's name
         journal("form.vld\t" + planted + "\t-\t1\t1\t" + h + "\nform.vld\t-\t-\t1\t0\t0"), // one target twice
+        "LUMINARIS-COMMIT 1\npid " + pid + "\nend 0\n",                                    // no file at all
     };
     for (const std::string &text : texts) {
         SCOPED_TRACE(text);
@@ -513,7 +514,7 @@ TEST_F(InterruptedSaveTest, AJournalThatIsDamagedOrReachesOutsideTheFormChangesN
         EXPECT_FALSE(platform::FileExists(Journal()));
     }
     // A journal of a run that still works is left to it.
-    WriteJournal("LUMINARIS-COMMIT 1\npid 1\nend 0\n");
+    WriteJournal("LUMINARIS-COMMIT 1\npid 1\nform.vld\t" + planted + "\t-\t1\t1\t" + h + "\nend 1\n");
     boxes.clear();
     view->OpenDocument(Doc());
     EXPECT_TRUE(boxes.texts().empty());
