@@ -75,6 +75,47 @@ void DataFile() {
     store.SaveAs(Seed("fuzz_data_file", "three_records.vld"));
 }
 
+// The paged parts of the reader: a first record of more cells than one row
+// part holds (continued on the next page), then more records than one page
+// has rows for. Short values keep it to three pages.
+void PagedDataFile() {
+    CRecordStore store;
+    store.Open("");
+    store.AppendRecord();
+    for (int f = 1; f <= 300; ++f)
+        store.SetCell(0, f, std::to_string(f));
+    for (int r = 1; r <= 110; ++r) {
+        store.AppendRecord();
+        store.SetCell(r, 1 + r % 3, "v" + std::to_string(r));
+    }
+    store.SaveAs(Seed("fuzz_data_file", "paged_records.vld"));
+}
+
+// A form of many fields: kinds 1 to 4, digit boxes with their cells, one
+// field with the extra rectangle.
+void ManyFieldTemplate() {
+    CTmpl tmpl;
+    InitTmpl(tmpl);
+    tmpl.nDpi = 300;
+    for (int n = 1; n <= 6; ++n) {
+        AddField(tmpl, n, RECT{10, 10 + 60 * n, 200, 60 + 60 * n});
+        CField *f = tmpl.pFields->pPrev;
+        f->attr.nKind = 1 + (n - 1) % 4;
+        if (n % 2 == 0) {
+            f->wFlags |= 0x01;
+            f->attr.nCells = 3;
+            for (int c = 0; c < 3; ++c)
+                create_outline(&f->pCells)->rc = RECT{10 + 60 * c, 10 + 60 * n, 60 + 60 * c, 60 + 60 * n};
+        }
+        if (n == 5) {
+            f->wFlags |= 0x80;
+            create_outline(&f->pCells)->rc = RECT{5, 5, 9, 9};
+        }
+    }
+    WriteTmplFile(tmpl, Seed("fuzz_template", "many_fields.vlt"));
+    ClearTmpl(tmpl);
+}
+
 void Settings() {
     CVorlanSettings s;
     s.SetDefaultSettings();
@@ -184,6 +225,8 @@ int main(int argc, char **argv) {
     Template();
     FieldAttr();
     DataFile();
+    PagedDataFile();
+    ManyFieldTemplate();
     Settings();
     Images();
     Csv();

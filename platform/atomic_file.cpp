@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/temp_files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@ namespace platform {
 
 namespace {
 long long g_failAfter = -1;
+int g_failError = EIO;
 
 std::string folderOf(const std::string &path) {
     auto slash = path.find_last_of('/');
@@ -27,7 +30,10 @@ std::string nameOf(const std::string &path) {
 }
 } // namespace
 
-void SetWriteFailureAfter(long long bytes) { g_failAfter = bytes; }
+void SetWriteFailureAfter(long long bytes, int error) {
+    g_failAfter = bytes;
+    g_failError = error;
+}
 
 AtomicFile::~AtomicFile() { discard(); }
 
@@ -36,9 +42,11 @@ bool AtomicFile::open(std::string target) {
     m_target = std::move(target);
     m_failed = false;
     m_prepared = false;
-    std::string templ = folderOf(m_target) + "/." + nameOf(m_target) + ".XXXXXX";
+    m_error = 0;
+    std::string templ = folderOf(m_target) + "/." + nameOf(m_target) + "." + RunTag() + "XXXXXX";
     int fd = mkstemp(templ.data());
     if (fd < 0) {
+        m_error = errno;
         m_failed = true;
         return false;
     }
@@ -63,6 +71,7 @@ bool AtomicFile::write(const void *data, size_t size) {
         size_t chunk = size;
         if (g_failAfter >= 0) {
             if (g_failAfter == 0) {
+                m_error = errno = g_failError;
                 m_failed = true;
                 return false;
             }
@@ -73,6 +82,7 @@ bool AtomicFile::write(const void *data, size_t size) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            m_error = errno;
             m_failed = true;
             return false;
         }
@@ -90,7 +100,13 @@ bool AtomicFile::prepare() {
         return false;
     }
     bool good = ::fsync(m_fd) == 0;
-    good = (::close(m_fd) == 0) && good;
+    if (!good)
+        m_error = errno;
+    if (::close(m_fd) != 0) {
+        if (good)
+            m_error = errno;
+        good = false;
+    }
     m_fd = -1;
     if (!good) {
         discard();
@@ -104,6 +120,7 @@ bool AtomicFile::commitPrepared() {
     if (!m_prepared)
         return false;
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        m_error = errno;
         discard();
         return false;
     }

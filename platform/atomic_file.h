@@ -2,6 +2,7 @@
 // Saving without ever losing the old file: the new content goes to a unique
 // temporary file in the target's folder and is renamed over the target only
 // when every byte was written and flushed.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,8 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     bool failed() const { return m_failed; }
+    // errno of the step that failed (ENOSPC on a full disk); 0 when none.
+    int error() const { return m_error; }
     const std::string &target() const { return m_target; }
     const std::string &tempPath() const { return m_temp; }
 
@@ -41,7 +44,11 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     bool m_prepared = false;
+    int m_error = 0;
 };
+
+// The error says the disk (or the user's share of it) is full.
+inline bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // One-shot form: writes data to path atomically.
 bool WriteFileAtomic(const std::string &path, const void *data, size_t size);
@@ -53,9 +60,10 @@ inline bool WriteFileAtomic(const std::string &path, const std::vector<uint8_t> 
 // larger than maxSize, or is no regular file (a folder, FIFO or device).
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, size_t maxSize = size_t(1) << 31);
 
-// Test hook: every AtomicFile write fails once this many bytes in total have
-// been written since the hook was set (negative: never). Lets tests prove that
-// a failed save keeps the old file.
-void SetWriteFailureAfter(long long bytes);
+// Test hook: every AtomicFile write fails with error (as the system would
+// report it) once this many bytes in total have been written since the hook
+// was set (negative: never). Lets tests prove that a failed save keeps the
+// old file and says why.
+void SetWriteFailureAfter(long long bytes, int error = EIO);
 
 } // namespace platform

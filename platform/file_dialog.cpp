@@ -1,5 +1,7 @@
 #include "platform/file_dialog.h"
 
+#include "platform/message_box.h"
+
 namespace platform {
 
 namespace {
@@ -42,7 +44,7 @@ QStringList AnyCaseNameFilters(const QString &filter) {
 }
 
 std::optional<QString> GetOpenFileName(const FileDialogRequest &req) {
-    if (!g_presenter)
+    if (!g_presenter || QuestionsEnded())
         return std::nullopt;
     FileDialogRequest r = req;
     r.save = false;
@@ -50,7 +52,7 @@ std::optional<QString> GetOpenFileName(const FileDialogRequest &req) {
 }
 
 std::optional<QString> GetSaveFileName(FileDialogRequest req) {
-    if (!g_presenter)
+    if (!g_presenter || QuestionsEnded())
         return std::nullopt;
     req.save = true;
     return g_presenter(req);

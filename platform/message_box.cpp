@@ -27,7 +27,27 @@ int DefaultAnswer(UINT type) {
     return answers[kind][which];
 }
 
+namespace {
+bool g_questionsEnded = false;
+} // namespace
+
+void EndQuestions(bool ended) { g_questionsEnded = ended; }
+bool QuestionsEnded() { return g_questionsEnded; }
+
+int HoldingBackAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+    }
+}
+
 int MessageBox(const QString &text, const QString &caption, UINT type) {
+    if (g_questionsEnded)
+        return HoldingBackAnswer(type);
     MessageBoxRequest req{text, caption, type};
     if (g_deferDepth > 0) {
         g_deferred.push_back(req);

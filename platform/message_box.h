@@ -56,6 +56,14 @@ MessageBoxPresenter CurrentMessageBoxPresenter();
 // button, or the default button when MB_DEFBUTTON2/3 say so.
 int DefaultAnswer(UINT type);
 
+// Once the run is being ended from outside nobody is there to answer: from
+// then on a box is not shown and gives at once the answer that goes no
+// further (Cancel, No, Abort; OK for a plain note). Modal dialogs are
+// refused the same way. Tests switch it back off.
+void EndQuestions(bool ended = true);
+bool QuestionsEnded();
+int HoldingBackAnswer(UINT type);
+
 // Shows a box and returns the answer (IDOK, IDYES, ...).
 int AfxMessageBox(const QString &text, UINT type = MB_OK | MB_ICONEXCLAMATION);
 int MessageBox(const QString &text, const QString &caption, UINT type);

@@ -37,6 +37,7 @@ void free_outline(OutLine **head) {
         p = next;
     }
     delete h;
+    *head = nullptr;
 }
 
 void free_outline_single(OutLine *node) {

@@ -19,7 +19,8 @@ struct OutLine {
 // Appends a node at the end of the ring (creating the sentinel for an empty
 // list) and returns it with nMark 1; null when out of memory.
 OutLine *create_outline(OutLine **head);
-// Frees the whole ring with its sentinel. The caller sets *head to null.
+// Frees the whole ring with its sentinel and sets *head to null, so that no
+// holder of the list is left pointing at freed nodes.
 void free_outline(OutLine **head);
 // Unlinks one node and frees it.
 void free_outline_single(OutLine *node);

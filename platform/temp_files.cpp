@@ -14,8 +14,12 @@ std::string TempFolder() {
     return dir;
 }
 
+std::string RunTag() { return std::to_string(long(::getpid())) + "-"; }
+
 std::string CreateTempFile(const std::string &folder, const std::string &prefix, const std::string &suffix) {
-    std::string templ = folder + "/" + prefix + "XXXXXX" + suffix;
+    const std::string tag = RunTag();
+    const bool tagged = prefix.size() >= tag.size() && prefix.compare(prefix.size() - tag.size(), tag.size(), tag) == 0;
+    std::string templ = folder + "/" + prefix + (tagged ? "" : tag) + "XXXXXX" + suffix;
     int fd = mkstemps(templ.data(), int(suffix.size()));
     if (fd < 0)
         return {};

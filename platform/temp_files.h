@@ -8,8 +8,14 @@ namespace platform {
 // The system's temporary folder (TMPDIR or /tmp), without a trailing slash.
 std::string TempFolder();
 
-// Creates an empty file "<folder>/<prefix>XXXXXX<suffix>" exclusively and
-// returns its path; empty on failure.
+// "<pid>-": what every temporary name of the program carries behind its
+// prefix, so that files left by a run that ended can be told from those of
+// a run that still works.
+std::string RunTag();
+
+// Creates an empty file "<folder>/<prefix><pid>-XXXXXX<suffix>" exclusively
+// and returns its path; empty on failure. A prefix that already ends in this
+// run's tag gets no second one.
 std::string CreateTempFile(const std::string &folder, const std::string &prefix, const std::string &suffix = ".tmp");
 
 // Removes a file; true when it is gone afterwards.

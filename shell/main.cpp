@@ -1,4 +1,6 @@
 #include "platform/sjis.h"
+#include "platform/process/termination_signals.h"
+#include "platform/window_layer/termination.h"
 #include "platform/widget_presenters.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/shutdown.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <string_view>
@@ -54,6 +57,10 @@ QWidget *createMainFrame(CVorlanApp &app) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Before any thread exists, so that every thread Qt, SANE or the program
+    // starts inherits the block and the signals are only ever read on the
+    // event loop.
+    platform::TakeOverTerminationSignals();
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvenalia"));
     QApplication::setApplicationName(QStringLiteral("ルミナリス"));
@@ -105,7 +112,13 @@ int main(int argc, char **argv) {
         ReportOpenedForm(*app.GetMainWnd(), view->m_attrList.GetCount(), view->m_nRecordCount,
                          platform::SjisToQString(text));
     }
-    if (!QuitRequestedByTest())
+    if (const unsigned command = StartCommandFromTestHook())
+        if (auto *frame = dynamic_cast<CMainFrame *>(app.GetMainWnd()))
+            QTimer::singleShot(0, frame, [frame, command] {
+                frame->OnCommand(command);
+                ReportStartCommandRan();
+            });
+    if (!QuitRequestedByTest() && !platform::TerminationRequested())
         qtApp.exec();
     return app.ExitInstance();
 }

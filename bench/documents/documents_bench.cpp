@@ -8,6 +8,7 @@
 // Each runs twice: in a folder of the ordinary temporary folder (a disk) and
 // in /dev/shm (memory, where a flush costs nothing), so the share of the
 // flushes in a save can be read off the difference.
+#include "bench/support/app_fixtures.h"
 #include "model/template/template_access.h"
 #include "model/image/work_image.h"
 #include "platform/message_box.h"
@@ -108,8 +109,10 @@ const char *NameOf(int64_t where) { return where == 0 ? "disk" : "memory"; }
 
 FullForm &FormIn(int64_t where) {
     static std::unique_ptr<FullForm> forms[2];
-    if (!forms[where])
+    if (!forms[where]) {
         forms[where] = std::make_unique<FullForm>(FolderOf(where));
+        benchsupport::AtAppFixturesEnd([where] { forms[where].reset(); });
+    }
     return *forms[where];
 }
 

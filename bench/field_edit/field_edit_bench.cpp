@@ -2,6 +2,7 @@
 // 300 dpi (2480 x 3508) and 300 records holding a value in every field:
 // one mouse move of a group drag handled and repainted, a whole drag applied,
 // selecting all 999 fields, a hit test and a full undo snapshot.
+#include "bench/support/app_fixtures.h"
 #include "model/template/template_access.h"
 #include "model/image/work_image.h"
 #include "platform/messages.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -81,10 +81,7 @@ struct Form {
     }
 };
 
-Form &TheForm() {
-    static Form form;
-    return form;
-}
+Form &TheForm() { return benchsupport::AppFixture<Form>(); }
 
 void BM_GroupDragMove(benchmark::State &state) {
     Form &f = TheForm();
@@ -139,12 +136,3 @@ void BM_UndoSnapshot999x300(benchmark::State &state) {
 BENCHMARK(BM_UndoSnapshot999x300)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 // 600 dpi with about 240 ruled cells goes through the open command (load
 // and work copy, form analysis, automatic fields with fitted font sizes)
 // and the first paint of the canvas fitted to a 1280 x 900 window.
+#include "bench/support/app_fixtures.h"
 #include "model/image/work_image.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
@@ -64,7 +65,7 @@ struct Setup {
 };
 
 void BM_OpenFormToFieldsOnScreen(benchmark::State &state) {
-    static Setup s;
+    Setup &s = benchsupport::AppFixture<Setup>();
     for (auto _ : state) {
         s.view->ExecuteCommand(ID_FILE_OPEN);
         const QImage shot = s.view->m_wndPictFrame.Canvas()->grab().toImage();

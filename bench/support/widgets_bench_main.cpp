@@ -1,5 +1,8 @@
 // The main of benchmarks that need a Qt application (windows, fonts,
-// painting): an offscreen one unless the caller chose a platform.
+// painting): an offscreen one unless the caller chose a platform. The
+// fixtures that hold windows end before the application does.
+#include "bench/support/app_fixtures.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -13,5 +16,6 @@ int main(int argc, char **argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchsupport::EndAppFixtures();
     return 0;
 }

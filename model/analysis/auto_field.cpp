@@ -26,7 +26,7 @@ struct TempRing {
     TempRing() = default;
     TempRing(const TempRing &) = delete;
     TempRing &operator=(const TempRing &) = delete;
-    ~TempRing() { FreeRing(&head); }
+    ~TempRing() { free_outline(&head); }
 };
 
 void SetOut(CField **field, int16_t *index, CField *f, int16_t i) {

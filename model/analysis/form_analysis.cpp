@@ -75,7 +75,7 @@ bool GapHoldsBrokenLine(HGLOBAL hBits, int bytesPerRow, int height, int dpi, REC
         }
         broken = spans.size() >= 2 && covered * 4 <= RectHeight(gap) * 3;
     }
-    FreeRing(&pieces);
+    free_outline(&pieces);
     return broken;
 }
 
@@ -267,7 +267,7 @@ void SortOutlinesByArea(OutLine *head) {
 int FindReferenceRects(CTmpl *tmpl, OutLine **outerCells, int bytesPerRow, int height, int dpi) {
     if (!tmpl)
         return 0;
-    FreeRing(&tmpl->pRefRects);
+    free_outline(&tmpl->pRefRects);
     tmpl->nRefRects = 0;
     tmpl->rcRefRects = RECT{};
     if (!outerCells || !*outerCells || dpi <= 0 || bytesPerRow <= 0 || height <= 0)
@@ -356,10 +356,10 @@ void DropEmptyFrames(OutLine *outerCells, OutLine *innerCells) {
 
 void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, CTmpl *tmpl,
                   OutLine **outerCells, OutLine **innerCells) {
-    FreeRing(outerCells);
-    FreeRing(innerCells);
+    free_outline(outerCells);
+    free_outline(innerCells);
     if (tmpl) {
-        FreeRing(&tmpl->pRefRects);
+        free_outline(&tmpl->pRefRects);
         tmpl->nRefRects = 0;
     }
     if (!outerCells || !innerCells || dpi <= 0 || imageWidth <= 0 || imageHeight <= 0)

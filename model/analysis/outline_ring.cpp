@@ -15,13 +15,6 @@ std::vector<OutLine *> RingNodes(OutLine *head) {
     return nodes;
 }
 
-void FreeRing(OutLine **head) {
-    if (!head || !*head)
-        return;
-    free_outline(head);
-    *head = nullptr;
-}
-
 OutLine *AppendRect(OutLine **head, const RECT &rc) {
     if (g_allocsLeft == 0)
         return nullptr;

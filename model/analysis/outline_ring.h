@@ -9,9 +9,6 @@ namespace analysis {
 // The nodes of a ring in ring order (empty for a null or empty ring).
 std::vector<OutLine *> RingNodes(OutLine *head);
 
-// Frees a whole ring and nulls the head.
-void FreeRing(OutLine **head);
-
 // Appends a copy of `rc` to the ring (mark as create_outline gives it);
 // null when memory ran out.
 OutLine *AppendRect(OutLine **head, const RECT &rc);

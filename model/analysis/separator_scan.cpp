@@ -103,7 +103,7 @@ void TickPieces(HGLOBAL hBits, int bytesPerRow, int height, int dpi, RECT area, 
         if (!AppendRect(pieces, MakeRect(p->rc.left + dx, p->rc.top + area.top, p->rc.right + dx,
                                          p->rc.bottom + area.top)))
             break;
-    FreeRing(&found);
+    free_outline(&found);
 }
 
 // The ink pieces of the wide cell, strip by strip (10 mm each), each strip
@@ -126,7 +126,7 @@ void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int he
     std::vector<RECT> cells;
     for (OutLine *c : OutlineRange(inner))
         cells.push_back(c->rc);
-    FreeRing(&inner);
+    free_outline(&inner);
 
     std::vector<RECT> searches;
     long long stripLeft = (long long)cell.left - beyond;
@@ -191,7 +191,7 @@ void CollectStripPieces(const RECT &cell, HGLOBAL hBits, int bytesPerRow, int he
                 AppendRect(pieces, cut);
             break;
         }
-    FreeRing(&all);
+    free_outline(&all);
 }
 
 } // namespace
@@ -228,7 +228,7 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
     OutLine *pieces = nullptr;
     Extract_OutLine_Border2(hBits, bytesPerRow, height, dpi, &area, &pieces, minDot);
     if (count_outline(pieces) == 0) {
-        FreeRing(&pieces);
+        free_outline(&pieces);
         return SetDigits(digits, 1);
     }
     sort_outline_by_x(pieces);
@@ -266,7 +266,7 @@ int ScanDottedSeparators(const RECT &box, HGLOBAL hBits, int bytesPerRow, int he
         previousCentre = ((long long)d.left + d.right + 1) >> 1;
     }
     closeRun();
-    FreeRing(&pieces);
+    free_outline(&pieces);
     return SetDigits(digits, separators + 1);
 }
 
@@ -287,7 +287,7 @@ int ScanTickSeparators(const RECT &box, const RECT &cell, HGLOBAL hBits, int byt
         CollectStripPieces(cell, hBits, bytesPerRow, height, dpi, M, &pieces);
     }
     if (count_outline(pieces) == 0) {
-        FreeRing(&pieces);
+        free_outline(&pieces);
         return SetDigits(digits, 1);
     }
     sort_outline_by_x(pieces);
@@ -318,6 +318,6 @@ int ScanTickSeparators(const RECT &box, const RECT &cell, HGLOBAL hBits, int byt
         previous = t;
         haveTick = true;
     }
-    FreeRing(&pieces);
+    free_outline(&pieces);
     return SetDigits(digits, groups + 1);
 }

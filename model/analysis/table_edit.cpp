@@ -120,12 +120,12 @@ int MakeRows(CTmpl *tmpl, const std::vector<CField *> &models, OutLine *picked, 
         OutLine *rowCells = nullptr;
         for (const OutLine *c : row)
             if (!AppendRect(&rowCells, c->rc)) {
-                FreeRing(&rowCells);
+                free_outline(&rowCells);
                 Say(nodeMessage);
                 return kMemoryError;
             }
         const int made = makeRow(tmpl, models.data(), int(models.size()), rowCells, ctx);
-        FreeRing(&rowCells);
+        free_outline(&rowCells);
         if (made < 0)
             return made == kFieldAllocError ? kMemoryError : made;
         if (tmpl->nFieldCount >= kMaxFieldCount)
@@ -156,7 +156,7 @@ int ExtendFrom(CTmpl *tmpl, const std::vector<CField *> &models, const RECT &poi
     } else if (n >= minCells) {
         result = MakeRows(tmpl, models, picked, ctx, makeRow, kNodeMessage);
     }
-    FreeRing(&picked);
+    free_outline(&picked);
     return result;
 }
 
@@ -187,7 +187,7 @@ bool CopyField(CField *target, const CField *source) {
     OutLine *cells = nullptr;
     for (OutLine *c : OutlineRange(source->pCells)) {
         if (!AppendRect(&cells, c->rc)) {
-            FreeRing(&cells);
+            free_outline(&cells);
             Say("作業領域が確保できません!! : EditTableField");
             return false;
         }
@@ -197,7 +197,7 @@ bool CopyField(CField *target, const CField *source) {
     target->wFlags = source->wFlags;
     CopyFieldAttr(target->attr, const_cast<FIELD_ATTR &>(source->attr));
     target->rcFrame = source->rcFrame;
-    FreeRing(&target->pCells);
+    free_outline(&target->pCells);
     target->pCells = cells;
     return true;
 }
@@ -306,27 +306,27 @@ int EditLadderField(CTmpl *tmpl, CField *const *models, int modelCount, OutLine 
                     break;
                 }
                 if (!AppendRect(&found, hit->rc)) {
-                    FreeRing(&found);
+                    free_outline(&found);
                     Say("作業領域が確保できません!! : EditLadderField");
                     return kMemoryError;
                 }
                 rect = count_outline(found) == 1 ? hit->rc : UnionRect(rect, hit->rc);
             }
             if (!ok) {
-                FreeRing(&found);
+                free_outline(&found);
                 continue;
             }
         }
         CField *f = nullptr;
         const int r = AppendCopy(tmpl, model, rect, &f);
         if (r <= 0) {
-            FreeRing(&found);
+            free_outline(&found);
             if (r < 0)
                 return r;
             break; // the field limit
         }
         if (found) {
-            FreeRing(&f->pCells);
+            free_outline(&f->pCells);
             f->pCells = found;
             f->wFlags |= FLD_DIGIT_BOXES;
             f->attr.nCells = int16_t(count_outline(found));

@@ -84,6 +84,10 @@ LRESULT CUndoRecord::Replay() {
     default:
         return 0;
     }
+    // A step the view could not restore changed nothing: the flags that
+    // belong to the state before it would misreport the form as it is.
+    if (answer == 0)
+        return 0;
     if (m_flags.pModified)
         *m_flags.pModified = m_bSavedModified;
     if (m_flags.pImageModified)

@@ -59,8 +59,9 @@ public:
     const RECT *GetRects(std::vector<int32_t> &fields) const;
     int32_t GetType() const { return m_nType; }
 
-    // Sends the view the restore message of the step's type, then puts the
-    // saved modified flags back; returns the view's answer. An empty record
+    // Sends the view the restore message of the step's type, then, when the
+    // view restored it (a non-zero answer), puts the saved modified flags
+    // back; returns the view's answer. An empty record
     // (type -1) does neither: flags saved for a step that no longer exists
     // would be stale, and writing them could hide later changes from saving.
     LRESULT Replay();

@@ -200,8 +200,9 @@ int OpenScanFile(const std::string &path, int dpi, HGLOBAL *phBits, HGLOBAL *phH
     *phBits = *phHeader = nullptr;
     g_wImageDpi = WORD(dpi);
     g_wImageFileMode = IMAGE_FILE_BMP;
+    // No name: the scanner link could not save the page.
     QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
         Tell(kMsgScanFileError);
         return 0;
     }

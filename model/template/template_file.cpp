@@ -50,6 +50,16 @@ void showWithPath(const char *utf8, const std::string &path) {
 // Versions compare as strings, byte by byte (unsigned).
 bool versionAtLeast(const char *version, const char *than) { return std::strcmp(version, than) >= 0; }
 
+// The versions whose layout the reader knows. Any other string is a damaged
+// header: read by the nearest layout it would give a few fields of garbage
+// and no word of warning.
+bool knownVersion(const char *version) {
+    for (const char *known : {"3.00", "4.00", "4.01", "4.02", "4.03"})
+        if (std::strcmp(version, known) == 0)
+            return true;
+    return false;
+}
+
 int16_t clampToInt16(int n) { return int16_t(std::min(n, 32767)); }
 
 // ---- reading ----
@@ -260,6 +270,10 @@ void copyVersion(char (&out)[TMPL_VERSION_PROBE + 1], const char *version) {
 
 int16_t parseTmpl(CTmpl &t, const std::vector<uint8_t> &bytes, const std::string &path, const char *version) {
     ClearTmpl(t);
+    if (!knownVersion(version)) {
+        showWithPath(kMsgHeaderReadError, path);
+        return TMPL_ERR_READ;
+    }
     ByteReader in(bytes);
     if (!ReadTmplData(in, TMPL_HEADER_SIZE)) {
         showWithPath(kMsgHeaderReadError, path);
@@ -283,7 +297,6 @@ int16_t parseTmpl(CTmpl &t, const std::vector<uint8_t> &bytes, const std::string
             if (!rc) {
                 show(kMsgRefMemory);
                 free_outline(&t.pRefRects);
-                t.pRefRects = nullptr;
                 t.nRefRects = 0;
                 return TMPL_ERR_REF_MEMORY;
             }

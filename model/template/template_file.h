@@ -1,8 +1,9 @@
 #pragma once
 // The field-definition file (".vlt"): a template's header, reference
 // rectangles, fields and item lists, little-endian, in the layout of the
-// 32-bit original. Every version from "3.00" to "4.03" is read; "4.03" is
-// written. Errors are shown in message boxes and returned as codes.
+// 32-bit original. The versions "3.00", "4.00", "4.01", "4.02" and "4.03"
+// are read, any other version string is refused as a damaged file; "4.03"
+// is written. Errors are shown in message boxes and returned as codes.
 #include "model/template/template_access.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_io.h"

@@ -58,7 +58,6 @@ template <typename Node> int countRing(const Node *head) {
 // Everything a field owns except pszText2 (see free_fld).
 void releaseFieldContents(CField *f) {
     free_outline(&f->pCells);
-    f->pCells = nullptr;
     free_field_ctrls(&f->pCtrlRects);
     free_field_ctrls(&f->pCtrls);
     ReleaseFieldString(f->attr.pszText1);
@@ -97,7 +96,6 @@ void free_template(CTmpl *tmpl) {
         return;
     free_all_fld(&tmpl->pFields);
     free_outline(&tmpl->pRefRects);
-    tmpl->pRefRects = nullptr;
     free_h_lines(&tmpl->pHLines);
     free_v_lines(&tmpl->pVLines);
     free_tmg_rects(&tmpl->pTmgRects);

@@ -1,5 +1,7 @@
 #include "platform/scanner/scanner.h"
 
+#include "platform/process/termination_signals.h"
+
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -22,6 +24,8 @@ bool AcquireSane() {
     if (g_saneUsers++ == 0) {
         SANE_Int version = 0;
         g_saneOk = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        // Backends may set up the ending signals for themselves.
+        ReassertTerminationSignals();
     }
     return g_saneOk;
 }
@@ -119,6 +123,7 @@ bool Scanner::Open(const std::string &device) {
     Close();
     SANE_Handle h = nullptr;
     const SANE_Status st = sane_open(device.c_str(), &h);
+    ReassertTerminationSignals();
     if (st != SANE_STATUS_GOOD) {
         m_strError = sane_strstatus(st);
         return false;
@@ -214,6 +219,9 @@ bool Scanner::Start(const ScanSettings &settings, std::function<void(int)> progr
     m_bCancelRequested = false;
     m_bScanning = true;
     m_worker = std::thread([this, progress = std::move(progress), done = std::move(done)]() mutable {
+        // Inherited from the user-interface thread already; said again so
+        // that no path ever lets an ending signal land in this thread.
+        BlockTerminationSignals();
         Run(std::move(progress), std::move(done));
     });
     return true;
@@ -310,8 +318,12 @@ void Scanner::Cancel() {
 }
 
 void Scanner::Join() {
-    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id()) {
         m_worker.join();
+        // The backend's reader thread resets the handler of SIGTERM when it
+        // starts; an ignored disposition would lose the signal.
+        ReassertTerminationSignals();
+    }
 }
 
 int Scanner::ReadResolution() const {

@@ -1,5 +1,7 @@
 #include "platform/window_layer/modal_dialog.h"
 
+#include "platform/message_box.h"
+
 #include <QDialog>
 
 namespace platform {
@@ -12,6 +14,8 @@ ModalDialogPresenter &presenter() {
 } // namespace
 
 int RunModalDialog(QDialog &dialog) {
+    if (QuestionsEnded())
+        return QDialog::Rejected;
     if (presenter())
         return presenter()(dialog);
     return dialog.exec();

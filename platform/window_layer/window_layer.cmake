@@ -1,5 +1,5 @@
 # Popup menus (context menus are data shown through them) and modal dialogs
-# through one presenter each; SIGTERM/SIGINT delivered on the event loop.
+# through one presenter each; SIGTERM, SIGINT and SIGHUP read on the event loop.
 target_sources(platform_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/popup_menu.h ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/context_menu.h ${CMAKE_CURRENT_LIST_DIR}/context_menu.cpp

@@ -1,9 +1,11 @@
 #include "shell/app/test_hooks.h"
 
 #include "platform/message_box.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "shell/app/vorlan_app.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -42,6 +44,11 @@ void InstallTestHooks(CVorlanApp &app) {
             std::fflush(stderr);
             return platform::DefaultAnswer(req.type);
         });
+        platform::SetModalDialogPresenter([](QDialog &dialog) {
+            std::fprintf(stderr, "[Dialog] %s\n", dialog.objectName().toUtf8().constData());
+            std::fflush(stderr);
+            return dialog.exec();
+        });
     }
     bool ok = false;
     int seconds = qEnvironmentVariableIntValue("LUMINARIS_SPLASH_SECONDS", &ok);
@@ -70,3 +77,23 @@ void ReportOpenedForm(const QWidget &window, int fields, int records, const QStr
 }
 
 bool QuitRequestedByTest() { return g_quitRequested; }
+
+unsigned StartCommandFromTestHook() {
+    bool ok = false;
+    const int id = qEnvironmentVariableIntValue("LUMINARIS_START_COMMAND", &ok);
+    return ok && id > 0 ? unsigned(id) : 0u;
+}
+
+void ReportScanEnded(const char *how) {
+    if (!flagSet("LUMINARIS_BOXES_TO_STDERR"))
+        return;
+    std::fprintf(stderr, "[Scan] %s\n", how);
+    std::fflush(stderr);
+}
+
+void ReportStartCommandRan() {
+    if (!flagSet("LUMINARIS_BOXES_TO_STDERR"))
+        return;
+    std::fprintf(stderr, "[Command] ran\n");
+    std::fflush(stderr);
+}

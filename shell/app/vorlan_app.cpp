@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/message_target.h"
 #include "platform/messages.h"
+#include "platform/process/stale_temporaries.h"
 #include "platform/temp_files.h"
 #include "shell/app/about_dlg.h"
 #include "shell/app/program_folder.h"
@@ -95,6 +96,7 @@ BOOL CVorlanApp::InitInstance() {
     }
 
     LoadSettings();
+    removeStaleWorkFiles();
 
     QCoreApplication::setOrganizationName(QString::fromUtf8(kRegistryKey));
     LoadStdProfileSettings(kRecentFileCount);
@@ -137,6 +139,13 @@ bool CVorlanApp::ensureWorkFolder() {
     if (::stat(work.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode); // a plain file of that name is no work folder
     return ::mkdir(work.c_str(), 0777) == 0 || (errno == EEXIST && platform::IsDirectory(work));
+}
+
+void CVorlanApp::removeStaleWorkFiles() {
+    // Working copies (opened and scanned images, corrections) and scratch
+    // files of records and saves that killed or crashed runs left behind.
+    platform::RemoveTemporariesOfEndedRuns(WorkFolderPath(), {{"Temp", {".tmp", ".bmp"}}});
+    platform::RemoveTemporariesOfEndedRuns(platform::TempFolder(), {{"vlf", {".tmp", ".tif", ".vlt"}}});
 }
 
 void CVorlanApp::setDefaultFolders() {

@@ -97,6 +97,7 @@ protected:
 
 private:
     bool ensureWorkFolder();
+    void removeStaleWorkFiles();
     void setDefaultFolders();
     void endSplash();
     void destroySplash();

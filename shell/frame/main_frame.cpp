@@ -1,4 +1,6 @@
 #include "shell/frame/main_frame.h"
+
+#include "model/records/record_store.h"
 #include "shell/scan/new_scanner.h"
 
 #include "platform/ime/ime.h"
@@ -511,8 +513,24 @@ BOOL CMainFrame::PreTranslateMessage(QObject *, QKeyEvent *key) {
         OnCommand(ID_EDIT_CLEAR);
         return TRUE;
     default:
-        return FALSE;
+        return saveKeyOnReadOnlyForm(key) ? TRUE : FALSE;
     }
+}
+
+bool CMainFrame::saveKeyOnReadOnlyForm(const QKeyEvent *key) {
+    // The save command stays greyed for a form whose files cannot be
+    // written, but its key is not lost without a word: the save's own road
+    // says why nothing can be saved there and offers another name.
+    const QAction *save = Action(ID_FILE_SAVE_DOCUMENT);
+    if (!save || save->isEnabled() || !save->shortcuts().contains(QKeySequence(key->keyCombination())) ||
+        !m_view.target || !m_view.commands)
+        return false;
+    const auto *store = reinterpret_cast<const CRecordStore *>(platform::SendMessage(m_view.target, UM_GETRECORDSTORE));
+    if (!store || !store->m_bReadOnly || platform::SendMessage(m_view.target, UM_GETBUSYSTATE) != 0 ||
+        !m_view.commands->UpdateState(ViewStateRule::NeedFields).enabled)
+        return false;
+    m_view.commands->ExecuteCommand(ID_FILE_SAVE_DOCUMENT);
+    return true;
 }
 
 bool CMainFrame::isCommandKey(const QKeyEvent *key) const {

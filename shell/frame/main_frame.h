@@ -140,6 +140,7 @@ class CMainFrame : public QMainWindow, public platform::MessageTarget, public IV
     QToolBar *barOfToggle(UINT id) const;
     bool isBusy() const;
     bool isCommandKey(const QKeyEvent *key) const;
+    bool saveKeyOnReadOnlyForm(const QKeyEvent *key);
     bool isFront() const;
     void toggleStatusBar();
 

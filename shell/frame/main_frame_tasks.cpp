@@ -5,6 +5,8 @@
 #include "platform/window_layer/modal_dialog.h"
 #include "platform/window_layer/popup_menu.h"
 #include "shell/frame/main_frame.h"
+
+#include "shell/app/test_hooks.h"
 #include "shell/dialogs/find_dlg.h"
 #include "shell/dialogs/replace_dlg.h"
 #include "shell/help/help_file.h"
@@ -120,6 +122,9 @@ void CMainFrame::StartScan(bool askFirst) {
             guard->deleteLater();
         if (status == platform::ScanStatus::Failed)
             showMessage(kMsgScanFailed);
+        ReportScanEnded(status == platform::ScanStatus::Done        ? "done"
+                        : status == platform::ScanStatus::Cancelled ? "cancelled"
+                                                                    : "failed");
     };
     // Pages come to the frame first, so one that arrives while a dialog is
     // open waits until the view can take it.

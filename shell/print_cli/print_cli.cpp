@@ -1,6 +1,7 @@
 #include "shell/print_cli/print_cli.h"
 
 #include "platform/message_box.h"
+#include "platform/process/termination_signals.h"
 #include "platform/window_layer/modal_dialog.h"
 #include "shell/image_load_env/image_load_env.h"
 #include "shell/app/program_folder.h"
@@ -66,6 +67,9 @@ std::optional<int> RunCommandLinePrint(const QStringList &arguments) {
     const bool named = Is(arguments[1], "/pt", "-pt");
     if (!named && !Is(arguments[1], "/p", "-p"))
         return std::nullopt;
+    // No window reads the ending signals here: Ctrl+C and SIGTERM stop the
+    // printing as they stop any command.
+    platform::GiveBackTerminationSignals();
     if (arguments.size() != (named ? 4 : 3))
         return Fail(kMsgUsage);
 

@@ -80,12 +80,14 @@ int CNewScanner::OnScanPage(HGLOBAL hDib, platform::MessageTarget *view) {
         if (const CVorlanApp *app = AfxGetApp())
             folder = app->WorkFolderPath();
     const ScannedPageFile page = SaveScannedPage(hDib, LoadRotation(), folder);
-    if (page.path.empty())
-        return 0;
     if (!view) {
-        platform::RemoveFile(page.path);
+        if (!page.path.empty())
+            platform::RemoveFile(page.path);
         return 0;
     }
+    // A page that could not be saved still goes to the view, without a
+    // name: the view says that the page's file could not be made and keeps
+    // the form it shows.
     platform::SendMessage(view, UM_SCANNEDIMAGE, WPARAM(page.dpi), platform::ToLParam(page.path.c_str()));
-    return 1;
+    return page.path.empty() ? 0 : 1;
 }

@@ -41,7 +41,8 @@ public:
     bool ScanButtonPressed() const;
 
     // The steps on a received page (the scanner's block is not changed and
-    // stays the caller's). Returns 1 when a page was handed to the view.
+    // stays the caller's). Returns 1 when a saved page was handed to the
+    // view; one that could not be saved goes to it with an empty name.
     int OnScanPage(HGLOBAL hDib, platform::MessageTarget *view);
 
     // The load rotation (EnvSettings::nLoadRotation) used for pages; read

@@ -485,7 +485,7 @@ TEST(GroupCellsIntoRows, RowsInReadingOrderAndTheirLengthCheck) {
     EXPECT_EQ(order[3], Rect(60, 52, 90, 80));
     analysis::AppendRect(&ring, Rect(110, 100, 140, 130)); // a third row of one
     EXPECT_EQ(GroupCellsIntoRows(ring, &rows, &perRow), CELLS_ERR_ROW_DIGITS);
-    analysis::FreeRing(&ring);
+    free_outline(&ring);
 }
 
 TEST(CollectCellsAround, APointGivesTheSmallestCellHoldingIt) {
@@ -495,14 +495,14 @@ TEST(CollectCellsAround, APointGivesTheSmallestCellHoldingIt) {
     EXPECT_EQ(CollectCellsAround(Rect(20, 20, 20, 20), cells, &out), 1);
     ASSERT_EQ(count_outline(out), 1);
     EXPECT_EQ(out->pNext->rc, Rect(10, 10, 50, 50));
-    analysis::FreeRing(&out);
+    free_outline(&out);
     // Without the overlap step, the nesting cell is kept too.
     EXPECT_EQ(CollectCellsNear(Rect(20, 20, 20, 20), cells, &out), 2);
-    analysis::FreeRing(&out);
+    free_outline(&out);
     // A band over both small cells collects them, not their container.
     EXPECT_EQ(CollectCellsAround(Rect(5, 5, 95, 60), cells, &out), 2);
-    analysis::FreeRing(&out);
-    analysis::FreeRing(&cells);
+    free_outline(&out);
+    free_outline(&cells);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ OutLine *Ring(const std::vector<RECT> &rects) {
 
 struct RingGuard {
     OutLine *head;
-    ~RingGuard() { analysis::FreeRing(&head); }
+    ~RingGuard() { free_outline(&head); }
 };
 
 // Inner cells lie within a pixel or two of the white the drawer made

@@ -317,9 +317,9 @@ TEST(CopyField, CopiesEverythingOrNothing) {
     EXPECT_EQ(count_outline(other.pCells), 2);
     EXPECT_EQ(other.wFlags, 0);
 
-    analysis::FreeRing(&source.pCells);
-    analysis::FreeRing(&target.pCells);
-    analysis::FreeRing(&other.pCells);
+    free_outline(&source.pCells);
+    free_outline(&target.pCells);
+    free_outline(&other.pCells);
     ReleaseFieldString(source.attr.pszText1);
     ReleaseFieldString(target.attr.pszText1);
 }

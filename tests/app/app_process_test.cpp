@@ -10,8 +10,10 @@
 #include "platform/temp_files.h"
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
+#include "support/saved_form.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
+#include "view/commands/command_ids.h"
 #include "view/form_view/vorlan_view.h"
 
 #include <QDir>
@@ -20,11 +22,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,8 @@ const QString kBox = QStringLiteral("[MessageBox] ");
 // never meet a real copy of the program or each other.
 class ProgramFolder {
 public:
+    ProgramFolder() { std::ofstream(m_sane.file("dll.conf")) << "test\n"; }
+
     std::string path() const { return m_home.path(); }
     std::string file(const std::string &name) const { return m_home.file(name); }
 
@@ -48,6 +56,11 @@ public:
         env.insert(QStringLiteral("LUMINARIS_BOXES_TO_STDERR"), QStringLiteral("1"));
         env.insert(QStringLiteral("LUMINARIS_SPLASH_SECONDS"), QStringLiteral("0"));
         env.insert(QStringLiteral("LUMINARIS_QUIT_ON_STDIN"), QStringLiteral("1"));
+        // Scanning reaches SANE's test device only, never a real scanner.
+        env.insert(QStringLiteral("SANE_CONFIG_DIR"), QString::fromStdString(m_sane.path()));
+        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(m_tmp.path()));
+        if (m_startCommand)
+            env.insert(QStringLiteral("LUMINARIS_START_COMMAND"), QString::number(m_startCommand));
         if (!env.contains(QStringLiteral("ASAN_OPTIONS")))
             env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         return env;
@@ -68,8 +81,14 @@ public:
         return files;
     }
 
+    // The program's temporary folder.
+    std::string temp(const std::string &name) const { return m_tmp.file(name); }
+    // The command the program runs once its window is up.
+    void setStartCommand(unsigned id) { m_startCommand = id; }
+
 private:
-    testsupport::TempDir m_home, m_runtime, m_config;
+    testsupport::TempDir m_home, m_runtime, m_config, m_sane, m_tmp;
+    unsigned m_startCommand = 0;
 };
 
 QString unescape(const QString &line) {
@@ -402,4 +421,131 @@ TEST(ProgramCommandLine, AMissingFormShowsItsMessageAndTheProgramGoesOn) {
     run.quit();
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_FALSE(platform::FileExists(forms.file("nothing.vld")));
+}
+
+// A form whose attribute file is one record short is refused with its
+// message, and the program goes on to a normal end: status 0, the settings
+// written and the start file gone.
+TEST(ProgramCommandLine, AFormThatCannotBeOpenedStillEndsTheNormalWay) {
+    testsupport::TempDir forms;
+    testsupport::SavedFormSpec spec;
+    spec.width = 1600;
+    spec.height = 1200;
+    spec.fields = 3;
+    spec.ruled = true; // the image has cells, as a real form has
+    ASSERT_TRUE(testsupport::WriteSavedForm(forms.file("請求"), spec));
+    spec.fields = 2;
+    ASSERT_TRUE(testsupport::WriteSavedForm(forms.file("short"), spec));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(forms.file("請求.vlf"))));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(forms.file("short.vlf")),
+                            QString::fromStdString(forms.file("請求.vlf"))));
+
+    ProgramFolder folder;
+    Program run(folder, {QStringLiteral("請求")}, forms.path());
+    ASSERT_TRUE(run.waitFor(QStringLiteral("[Form] "))) << run.errors().toStdString();
+    EXPECT_EQ(run.boxes(), QStringList{QStringLiteral(
+                               "テンプレートファイルの内容が正しくありません\r\nテンプレートファイルを読み込めませんでした")});
+    EXPECT_TRUE(run.running());
+    run.quit();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains(QStringLiteral("AddressSanitizer"))) << run.errors().toStdString();
+    EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp")));
+    EXPECT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle")));
+}
+
+namespace {
+
+// What a run ended from outside must leave: status 0, no question asked
+// after the signal, the settings with the window's place and bars, no start
+// file and none of the program's work files.
+void expectEndedCleanly(Program &run, const ProgramFolder &folder, qsizetype boxesBefore, int sig) {
+    ASSERT_TRUE(run.finish()) << sig;
+    EXPECT_EQ(run.exitCode(), 0) << sig << run.errors().toStdString();
+    EXPECT_EQ(run.boxes().size(), boxesBefore) << run.errors().toStdString();
+    EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp"))) << sig;
+    ASSERT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle"))) << sig;
+    CVorlanSettings saved;
+    LoadSettingsFile(folder.file("vlf_bsc_env.vle"), saved);
+    EXPECT_NE(saved.GetMainWndRect().left, -1) << sig;
+    EXPECT_NE(saved.m_env.barMain.rcWindow.left, -1) << sig;
+    EXPECT_TRUE(QDir(QString::fromStdString(folder.file("Work"))).isEmpty()) << sig;
+}
+
+} // namespace
+
+// SANE's reader thread resets the handler of SIGTERM when a scan starts; the
+// scanned page makes the image a change the program would ask about.
+TEST(ProgramEnd, EndingSignalsAfterAScanCloseWithoutAQuestion) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        ProgramFolder folder;
+        folder.setStartCommand(ID_FILE_SCAN);
+        Program run(folder);
+        ASSERT_TRUE(run.waitFor(QStringLiteral("[Scan] "))) << run.errors().toStdString();
+        ASSERT_EQ(run.line(QStringLiteral("[Scan] ")), QStringLiteral("[Scan] done")) << run.errors().toStdString();
+        ASSERT_FALSE(QDir(QString::fromStdString(folder.file("Work"))).isEmpty()) << "the page is in the work folder";
+        const qsizetype boxes = run.boxes().size();
+        run.signal(sig);
+        expectEndedCleanly(run, folder, boxes, sig);
+    }
+}
+
+TEST(ProgramEnd, SigtermWithUnsavedChangesEndsAtOnceAndLeavesTheFormAsSaved) {
+    testsupport::TempDir forms;
+    SaveSampleForm(forms.file("請求.vld"));
+    const std::vector<uint8_t> saved = testsupport::ReadBytes(forms.file("請求.vld"));
+
+    ProgramFolder folder;
+    folder.setStartCommand(ID_RECORD_DUPLICATE); // one record more: the form is changed
+    Program run(folder, {QStringLiteral("請求")}, forms.path());
+    ASSERT_TRUE(run.waitFor(QStringLiteral("[Command] ran"))) << run.errors().toStdString();
+    const qsizetype boxes = run.boxes().size();
+    run.signal(SIGTERM);
+    expectEndedCleanly(run, folder, boxes, SIGTERM);
+    EXPECT_EQ(testsupport::ReadBytes(forms.file("請求.vld")), saved);
+}
+
+// The signal comes while a modal dialog waits for the user: the dialog gives
+// up and the run ends as from the main window.
+TEST(ProgramEnd, SigtermWithADialogOpenEndsTheRun) {
+    ProgramFolder folder;
+    folder.setStartCommand(ID_SCANNER_SETUP);
+    Program run(folder);
+    ASSERT_TRUE(run.waitFor(QStringLiteral("[Dialog] ScannerSetup"))) << run.errors().toStdString();
+    const qsizetype boxes = run.boxes().size();
+    run.signal(SIGTERM);
+    expectEndedCleanly(run, folder, boxes, SIGTERM);
+}
+
+// Working copies and scratch files of runs that were killed: the next start
+// removes those of runs that no longer exist, and only those.
+TEST(ProgramStart, TemporariesOfEndedRunsAreRemovedAtStart) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string ended = std::to_string(long(child)) + "-";
+    ProgramFolder folder;
+    ::mkdir(folder.file("Work").c_str(), 0777);
+    const struct {
+        std::string path;
+        bool removed;
+    } files[] = {
+        {folder.file("Work/Temp" + ended + "a1B2c3.bmp"), true},
+        {folder.file("Work/Temp" + ended + "a1B2c3.tmp"), true},
+        {folder.temp("vlf" + ended + "Zz09yx.tmp"), true},
+        {folder.temp("vlf" + ended + "Zz09yx.tif"), true},
+        {folder.file("Work/Temp1-a1B2c3.bmp"), false}, // a run that is alive
+        {folder.temp("vlf1-Zz09yx.tmp"), false},
+        {folder.file("Work/Temp" + ended + "a1B2c3.bmp.keep"), false}, // not a name of the program's
+        {folder.temp("vlf" + ended + "toolong.tmp"), false},
+        {folder.temp("vlfnotes.tmp"), false},
+    };
+    for (const auto &f : files)
+        testsupport::WriteBytes(f.path, {'x'});
+    Program run(folder);
+    ASSERT_TRUE(run.waitShown()) << run.errors().toStdString();
+    run.quit();
+    EXPECT_EQ(run.exitCode(), 0);
+    for (const auto &f : files)
+        EXPECT_EQ(platform::FileExists(f.path), !f.removed) << f.path;
 }

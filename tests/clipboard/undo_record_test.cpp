@@ -41,8 +41,9 @@ public:
                 snapshot = names;
             return snapshotAnswer;
         case UM_UNDOSNAPSHOT:
-            names = snapshot;
-            return 0;
+            if (restoreAnswer)
+                names = snapshot;
+            return restoreAnswer;
         case UM_UNDOIMAGE:
             std::swap(image, previousImage);
             return 1;
@@ -69,6 +70,7 @@ public:
 
     std::vector<Sent> log;
     LRESULT snapshotAnswer = 1;
+    LRESULT restoreAnswer = 1; // the snapshot restore's answer: 0 damaged
     BOOL modified = FALSE;
     BOOL imageModified = FALSE;
     ModifiedFlags flags{&modified, &imageModified};
@@ -206,6 +208,18 @@ TEST_F(UndoRecordTest, ReplayPutsFlagsBackAfterTheViewRestored) {
     EXPECT_FALSE(window.imageModified);
 }
 
+TEST_F(UndoRecordTest, ARestoreTheViewRefusesLeavesTheFlagsAsTheyAre) {
+    window.names = {"f1"};
+    undo.SetFieldsAction(UNDO_SNAPSHOT, {1});
+    window.names = {"changed"};
+    window.modified = TRUE;
+    window.restoreAnswer = 0; // the snapshot could not be read back
+    EXPECT_EQ(undo.Replay(), 0);
+    EXPECT_EQ(window.names, std::vector<std::string>{"changed"});
+    EXPECT_TRUE(window.modified); // still changed: closing must still ask
+    EXPECT_FALSE(window.imageModified);
+}
+
 TEST_F(UndoRecordTest, TextOfAnEmptyCellIsUndoneByRemovingTheCell) {
     undo.SetTextAction(UNDO_TEXT, 2, 5, std::nullopt, {5, 6});
     window.cells[{2, 5}] = "typed";
@@ -332,7 +346,7 @@ public:
             return 1;
         case UM_UNDOSNAPSHOT:
             restored = list.ReadFile(attrFile) == 1 && store.Open(dataFile) == 0;
-            return 0;
+            return restored ? 1 : 0;
         default:
             return TestFormWindow::OnMessage(msg, wParam, lParam);
         }

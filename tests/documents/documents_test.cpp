@@ -4,13 +4,18 @@
 #include "model/image/image_loading.h"
 #include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "platform/atomic_file.h"
+#include "platform/file_sets/commit_journal.h"
 #include "platform/messages.h"
+#include "platform/temp_files.h"
 #include "platform/imaging/rastio.h"
 #include "platform/sjis.h"
 #include "shell/app/vorlan_app.h"
 #include "view/commands/command_ids.h"
+#include "support/form_image_files.h"
 #include "support/test_frame_stub.h"
 #include "support/test_support.h"
+#include "view/form_view/form_file_set.h"
 #include "view/form_view/vorlan_view.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 
@@ -250,6 +256,51 @@ TEST_F(DocumentsTest, AnAttributeFileOneRecordShortLeavesACleanEmptyForm) {
     EXPECT_FALSE(app->m_bModified);
 }
 
+// A failed open drops everything it loaded, the detected cells too: the
+// next open, automatic fields on it and the end of the view never meet a
+// list that was freed.
+TEST_F(DocumentsTest, AFailedOpenThenAGoodOpenAndAutomaticFieldsOnIt) {
+    synthetic::Form picture(1200, 800, 300);
+    const int w = picture.mm(30), h = picture.mm(8);
+    picture.box(synthetic::Rect(60, 60, 60 + w, 60 + h));
+    picture.box(synthetic::Rect(60, 300, 60 + w, 300 + h));
+    picture.box(synthetic::Rect(600, 300, 600 + w, 300 + h));
+    const std::string source = dir.file("boxes.tif");
+    ASSERT_TRUE(testsupport::WriteFormAsG4Tiff(picture, source, 300));
+    ASSERT_EQ(view->LoadFormImage(source), 1);
+    ASSERT_GT(count_outline(view->m_pInnerCells), 0);
+    AddField({60, 60, 60 + w, 60 + h}); // the first box has its field
+    AddField({300, 60, 400, 100});       // and one field is drawn by hand
+    view->m_records.Open();
+    view->m_records.AppendRecord();
+    view->m_nRecordCount = 1;
+    view->m_records.SetCell(0, 1, "kept");
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    // A second form, the same but for an attribute file one record short.
+    const std::string bad = dir.file("bad");
+    for (const char *ext : {".vlp", ".vlt", ".vld"})
+        fs::copy_file(Doc(ext), bad + ext);
+    view->m_attrList.RemoveField(2);
+    ASSERT_EQ(view->m_attrList.WriteFile(bad + ".vlf"), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        boxes.clear();
+        EXPECT_EQ(view->OpenDocument(bad + ".vld"), 0);
+        EXPECT_EQ(boxes.texts().size(), 1u);
+        EXPECT_EQ(view->m_pInnerCells, nullptr);
+        EXPECT_EQ(view->m_pOuterCells, nullptr);
+
+        ASSERT_EQ(view->OpenDocument(Doc()), 1) << boxes.last().toStdString();
+        EXPECT_EQ(view->m_tmpl.nFieldCount, 2);
+        EXPECT_EQ(view->m_records.GetCell(0, 1).value_or(""), "kept");
+        EXPECT_GT(count_outline(view->m_pInnerCells), 0);
+        view->ExecuteCommand(ID_FIELD_AUTOCREATE);
+        EXPECT_EQ(view->m_tmpl.nFieldCount, 4); // the two boxes without a field
+    }
+}
+
 TEST_F(DocumentsTest, AReadOnlyDataFileIsMarkedAndSavedUnderANewName) {
     MakeForm();
     view->m_strDocPath = Doc();
@@ -379,6 +430,220 @@ TEST_F(DocumentsTest, ImageExportReadsBackInEveryFormatAndNoAsksAgain) {
     dialogs.answer(std::nullopt);
     view->OnFileSaveAs();
     EXPECT_TRUE(dialogs.shown().back().overwritePrompt);
+}
+
+
+// ---- a save cut short between its renames, and the journal it leaves
+
+int g_crashAtRename = -1;
+void CrashAtRename(int renamesDone) {
+    if (renamesDone == g_crashAtRename)
+        _exit(9); // as a kill or a power cut: nothing after this point runs
+}
+
+// A process id that no longer names a process.
+long DeadPid() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return long(child);
+}
+
+const QString kFinished = QStringLiteral("前回の保存が途中で中断されていました\r\n保存された新しい内容でファイルをそろえました");
+const QString kRolledBack = QStringLiteral("前回の保存が途中で中断されていました\r\n保存する前の内容にファイルを戻しました");
+const QString kJournalDamaged = QStringLiteral(
+    "前回の保存の記録が壊れているため、中断された保存を確かめられませんでした\r\nファイルはそのまま開きます");
+
+class InterruptedSaveTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        MakeForm();
+        view->m_strDocPath = Doc();
+        ASSERT_EQ(view->SaveDocument(), 1);
+        oldSet = FourFiles();
+        // The next save: one field more and a changed value, written in a
+        // folder of its own to take its four files' bytes.
+        AddField({600, 10, 700, 60});
+        view->m_records.SetCell(0, 1, "new");
+        view->m_strDocPath = next.file("form.vld");
+        ASSERT_EQ(view->SaveDocument(), 1);
+        for (const char *ext : {".vlp", ".vlt", ".vlf", ".vld"})
+            newSet.push_back(testsupport::ReadBytes(next.file(std::string("form") + ext)));
+    }
+    void PutBack(const std::vector<std::vector<uint8_t>> &set) {
+        const char *exts[] = {".vlp", ".vlt", ".vlf", ".vld"};
+        for (size_t i = 0; i < 4; ++i)
+            testsupport::WriteBytes(Doc(exts[i]), set[i]);
+    }
+    // Saves the new set over the form in a child process that dies after
+    // renames renames of the commit.
+    void SaveAndDieAfter(int renames) {
+        const pid_t child = fork();
+        if (child == 0) {
+            g_crashAtRename = renames;
+            platform::SetCommitStepHook(CrashAtRename);
+            FormFileSet files;
+            const char *exts[] = {".vlp", ".vlt", ".vlf", ".vld"};
+            for (size_t i = 0; i < 4; ++i)
+                if (!files.Stage(Doc(exts[i]), newSet[i]))
+                    _exit(2);
+            files.Commit(platform::CommitJournalPath(Doc()));
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+    }
+    // Files beside the form other than the source image and the four.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> out;
+        for (const auto &entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "source.tif" && name != "form.vlp" && name != "form.vlt" && name != "form.vlf" &&
+                name != "form.vld")
+                out.push_back(name);
+        }
+        return out;
+    }
+    void WriteJournal(const std::string &text) { testsupport::WriteBytes(Journal(), {text.begin(), text.end()}); }
+    std::string Journal() const { return platform::CommitJournalPath(Doc()); }
+
+    testsupport::TempDir next;
+    std::vector<std::vector<uint8_t>> oldSet, newSet;
+};
+
+TEST_F(InterruptedSaveTest, TheNextOpenFindsTheWholeOldOrTheWholeNewFormNeverAMix) {
+    for (int renames = 0; renames <= 4; ++renames) {
+        for (bool stagedFileLost : {false, true}) {
+            if (stagedFileLost && renames == 4)
+                continue; // nothing is staged any more
+            SCOPED_TRACE(testing::Message() << renames << " renames done, staged file lost " << stagedFileLost);
+            PutBack(oldSet);
+            SaveAndDieAfter(renames);
+            ASSERT_TRUE(platform::FileExists(Journal()));
+            if (stagedFileLost) {
+                // A new file that never reached the disk whole.
+                for (const auto &entry : fs::directory_iterator(dir.path())) {
+                    const std::string name = entry.path().filename().string();
+                    if (name.rfind(".form.vl", 0) == 0 && name.find(".vlfj") == std::string::npos &&
+                        entry.path().extension() != ".old") {
+                        fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
+                        break;
+                    }
+                }
+            }
+            boxes.clear();
+            ASSERT_EQ(view->OpenDocument(Doc()), 1);
+            EXPECT_EQ(FourFiles(), stagedFileLost ? oldSet : newSet);
+            EXPECT_EQ(boxes.texts(), std::vector<QString>{stagedFileLost ? kRolledBack : kFinished});
+            EXPECT_EQ(view->m_attrList.GetCount(), stagedFileLost ? 3 : 4);
+            EXPECT_EQ(view->m_records.GetCell(0, 1).value_or(""), stagedFileLost ? "abc" : "new");
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << "journal, staged files and old copies are gone";
+        }
+    }
+}
+
+TEST_F(InterruptedSaveTest, AJournalThatIsDamagedOrReachesOutsideTheFormChangesNothing) {
+    PutBack(oldSet);
+    const std::string victim = dir.file("victim.txt");
+    testsupport::WriteBytes(victim, {'k', 'e', 'e', 'p'});
+    const std::string pid = std::to_string(DeadPid());
+    const std::string planted = ".form.vld." + pid + "-abcdef";
+    testsupport::WriteBytes(dir.file(planted), {'x'});
+    auto journal = [&pid](const std::string &entry) {
+        return "LUMINARIS-COMMIT 1\npid " + pid + "\n" + entry + "\nend 1\n";
+    };
+    const std::string h = "44bda3d473cdc381"; // the hash of "x"
+    const std::string texts[] = {
+        "garbage\n",
+        journal("form.vld\t" + planted + "\t-\t1\t1\t" + h).substr(0, 60),             // cut short
+        journal("../victim.txt\t" + planted + "\t-\t1\t1\t" + h),                         // outside the folder
+        journal("victim.txt\t.victim.txt." + pid + "-abcdef\t-\t1\t1\t" + h),           // not a file of the form
+        journal("form.vld\tvictim.txt\t-\t1\t1\t" + h),                                   // not a staging name
+        journal("form.vld\t" + planted + "\tvictim.txt\t1\t1\t" + h),                     // not an old copy's name
+        journal("form.vld\t" + planted + "\t-\t1\t1\t" + h + "\nform.vld\t-\t-\t1\t0\t0"), // one target twice
+        "LUMINARIS-COMMIT 1\npid " + pid + "\nend 0\n",                                    // no file at all
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        WriteJournal(text);
+        boxes.clear();
+        view->OpenDocument(Doc());
+        EXPECT_EQ(FourFiles(), oldSet);
+        EXPECT_EQ(testsupport::ReadBytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_EQ(boxes.texts().front(), kJournalDamaged);
+        EXPECT_FALSE(platform::FileExists(Journal()));
+    }
+    // A journal of a run that still works is left to it.
+    WriteJournal("LUMINARIS-COMMIT 1\npid 1\nform.vld\t" + planted + "\t-\t1\t1\t" + h + "\nend 1\n");
+    boxes.clear();
+    view->OpenDocument(Doc());
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(platform::FileExists(Journal()));
+}
+
+// Killed in the middle of staging, before any journal: the half-written
+// files and old copies of runs that ended go when the form is next opened.
+TEST_F(InterruptedSaveTest, LeftoversOfEndedRunsBesideTheFormGoAtTheNextOpen) {
+    PutBack(oldSet);
+    const std::string ended = std::to_string(DeadPid()) + "-";
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {".form.vld." + ended + "Ab12Cd", true},
+        {".form.vlp." + ended + "Ab12Cd", true},
+        {".form.vlt." + ended + "Ab12Cd.old", true},
+        {".Temp" + ended + "Ab12Cd.tif", true},
+        {".form.vld.1-Ab12Cd", false}, // a run that is alive
+        {".other.vld." + ended + "Ab12Cd", false}, // another form's
+        {".form.vld.notes", false},
+    };
+    for (const auto &f : files)
+        testsupport::WriteBytes(dir.file(f.name), {'x'});
+    boxes.clear();
+    ASSERT_EQ(view->OpenDocument(Doc()), 1);
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(FourFiles(), oldSet);
+    for (const auto &f : files)
+        EXPECT_EQ(platform::FileExists(dir.file(f.name)), !f.removed) << f.name;
+}
+
+TEST_F(DocumentsTest, AFailedSaveOnAFullDiskSaysTheDiskIsFull) {
+    MakeForm();
+    view->m_strDocPath = Doc();
+    ASSERT_EQ(view->SaveDocument(), 1);
+    const auto old = FourFiles();
+    const std::vector<uint8_t> data = testsupport::ReadBytes(Doc());
+    size_t total = 0;
+    for (const auto &f : old)
+        total += f.size();
+    const long long inData = (long long)(total - data.size() / 2);
+    const long long inTemplateScratch = (long long)old[0].size(); // the image staged, the template written next
+    const struct {
+        long long offset;
+        int error;
+        const char *message;
+    } cases[] = {
+        {inData, ENOSPC, "データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+        {inData, EDQUOT, "データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+        {inData, EIO, "データの保存でエラーが発生しました"},
+        {0, ENOSPC, "画像データの保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+        {inTemplateScratch, ENOSPC, "フィールド情報の保存でエラーが発生しました\r\n（ディスクの空き容量が足りません）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << " " << c.error);
+        boxes.clear();
+        platform::SetWriteFailureAfter(c.offset, c.error);
+        const int saved = view->SaveDocument();
+        platform::SetWriteFailureAfter(-1);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(boxes.last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(FourFiles(), old);
+    }
 }
 
 } // namespace

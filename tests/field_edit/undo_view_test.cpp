@@ -98,20 +98,50 @@ TEST_F(FieldEditTest, RemovalChecksEverySelectedFieldFirst) {
     EXPECT_EQ(view->m_records.GetCell(0, 1).value_or(""), "kept");
 }
 
-TEST_F(FieldEditTest, ADamagedSnapshotLeavesTheFormAsItWas) {
-    const int a = AddField({100, 100, 150, 150});
-    AddField({200, 100, 250, 150});
-    Select({DWORD(a)});
-    view->m_undo.SetFieldsAction(UNDO_SNAPSHOT, {a});
-    ASSERT_FALSE(view->m_strUndoAttrFile.empty());
-    std::ofstream(view->m_strUndoAttrFile, std::ios::binary | std::ios::trunc) << "garbage";
-    AddField({300, 100, 350, 150});
-    view->OnEditUndo();
-    EXPECT_EQ(boxes.texts(), std::vector<QString>{QStringLiteral("Undo用データが壊れています")});
-    EXPECT_EQ(view->m_tmpl.nFieldCount, 3);
-    EXPECT_EQ(view->m_attrList.GetCount(), 3);
-    EXPECT_TRUE(SameRect(RectOf(3), RECT{300, 100, 350, 150}));
-    EXPECT_EQ(view->m_undo.GetType(), UNDO_NONE);
+// A snapshot that cannot be read back, damaged or gone with the temporary
+// folder, changes nothing: fields, records, the modified flag (so closing
+// still asks) and the editor on its field.
+TEST_F(FieldEditTest, ADamagedOrMissingSnapshotLeavesTheFormAsItWas) {
+    struct Case {
+        const char *what;
+        void (*damage)(CVorlanView &);
+    } cases[] = {
+        {"attribute file damaged",
+         [](CVorlanView &v) { std::ofstream(v.m_strUndoAttrFile, std::ios::binary | std::ios::trunc) << "garbage"; }},
+        {"data file gone", [](CVorlanView &v) { std::remove(v.m_strUndoDataFile.c_str()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTmpl(view->m_tmpl);
+        view->m_attrList.RemoveAll();
+        const int a = AddField({100, 100, 150, 150});
+        AddField({200, 100, 250, 150});
+        view->m_records.Open();
+        for (int r = 0; r < 3; ++r) {
+            view->m_records.AppendRecord();
+            view->m_records.SetCell(r, a, "value " + std::to_string(r));
+        }
+        view->m_nRecordCount = 3;
+        app->m_bModified = 0;
+        Select({DWORD(a)});
+        view->m_undo.SetFieldsAction(UNDO_SNAPSHOT, {a});
+        ASSERT_FALSE(view->m_strUndoDataFile.empty());
+        ASSERT_FALSE(view->m_strUndoAttrFile.empty());
+        c.damage(*view);
+        AddField({300, 100, 350, 150});
+        app->m_bModified = 1;
+        boxes.clear();
+        view->OnEditUndo();
+        EXPECT_EQ(boxes.texts(), std::vector<QString>{QStringLiteral("Undo用データが壊れています")});
+        EXPECT_EQ(view->m_tmpl.nFieldCount, 3);
+        EXPECT_EQ(view->m_attrList.GetCount(), 3);
+        EXPECT_TRUE(SameRect(RectOf(3), RECT{300, 100, 350, 150}));
+        EXPECT_EQ(view->m_nRecordCount, 3);
+        EXPECT_EQ(view->m_records.GetRecordCount(), 3);
+        EXPECT_EQ(view->m_records.GetCell(2, a).value_or(""), "value 2");
+        EXPECT_TRUE(app->m_bModified);
+        EXPECT_EQ(view->m_undo.GetType(), UNDO_NONE);
+    }
 }
 
 TEST_F(FieldEditTest, SnapshotFilesOfEndedRunsAreRemovedAndOurOwnKept) {

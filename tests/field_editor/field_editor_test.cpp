@@ -10,6 +10,7 @@
 #include "view/canvas/field_rich_edit.h"
 #include "view/canvas/pict_view.h"
 #include "view/canvas/vertical_field_edit.h"
+#include "view/commands/command_ids.h"
 #include "view/form_view/view_modes.h"
 #include "view/draw/vertical_text.h"
 
@@ -19,6 +20,8 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -396,3 +399,35 @@ TEST_F(VerticalEditorTest, BothEditorsAnswerTheEditQueriesAndShowTheDataEntryMen
 }
 
 } // namespace
+
+// Text typed into the open editor, neither Tab nor Enter pressed yet, counts
+// as a change: every road that asks whether the form may be given up takes
+// it in first, asks, and keeps it when the user goes back to the form.
+TEST_F(FieldEditorTest, TheQuestionsBeforeGivingUpTheFormTakeInTheOpenEditorsText) {
+    struct Road {
+        const char *name;
+        std::function<void(CVorlanView &)> ask;
+    };
+    const Road roads[] = {
+        {"window close", [](CVorlanView &v) { platform::SendMessage(&v, UM_QUERYCLOSE); }},
+        {"exit command", [](CVorlanView &v) { v.OnViewCommand(ID_APP_EXIT); }},
+        {"discard question", [](CVorlanView &v) { v.ConfirmDiscard(); }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        app->m_bModified = FALSE;
+        Set(0, one, "old");
+        Editor(FE_OPEN_FIELD, one);
+        Type(QStringLiteral("A-12"));
+        testsupport::MessageBoxRecorder boxes;
+        boxes.answer(IDCANCEL);
+        road.ask(*view);
+        Settle();
+        EXPECT_EQ(boxes.texts(), std::vector<QString>{QStringLiteral(
+                                     "現在表示している内容は更新されています\r\nルミナリスファイルに保存しますか？")});
+        EXPECT_EQ(Cell(0, one), "A-12");
+        EXPECT_TRUE(app->m_bModified);
+        EXPECT_NE(Open(), nullptr) << "back in the field where the typing was";
+        Editor(FE_CANCEL);
+    }
+}

@@ -2,6 +2,7 @@
 // command table, routing, menu states, bars and their layout across a
 // restart, the status panes, the format boxes, the splitter and the colour
 // menu.
+#include "model/records/record_store.h"
 #include "platform/messages.h"
 #include "platform/window_layer/popup_menu.h"
 #include "platform/sjis.h"
@@ -648,6 +649,37 @@ TEST_F(FrameTest, TabEnterAndDeleteOnTheCanvasBecomeFieldCommands) {
     frame->m_wndFormatBar->m_wndFontName->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(view->Received(UM_NEXTFIELD).empty());
+}
+
+// The save command is greyed for a form whose files cannot be written; its
+// key still reaches the save, which says why and offers another name.
+TEST_F(FrameTest, CtrlSOnAReadOnlyFormStillReachesTheSave) {
+    makeFrame();
+    showActive();
+    focusCanvas();
+    CRecordStore store;
+    view->SetAnswer(UM_GETRECORDSTORE, LRESULT(&store));
+    view->SetState(ViewStateRule::FileSave, CommandState{false, false});
+    const struct {
+        const char *name;
+        bool readOnly, busy, fields;
+        bool saves;
+    } cases[] = {
+        {"read-only form", true, false, true, true},
+        {"writable form with the command greyed", false, false, true, false},
+        {"busy", true, true, true, false},
+        {"no fields", true, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.m_bReadOnly = c.readOnly ? TRUE : FALSE;
+        view->SetAnswer(UM_GETBUSYSTATE, c.busy ? 1 : 0);
+        view->SetState(ViewStateRule::NeedFields, CommandState{c.fields, false});
+        frame->UpdateCommandStates();
+        view->executed.clear();
+        QTest::keyClick(view->canvas, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(view->executed, c.saves ? std::vector<UINT>{ID_FILE_SAVE_DOCUMENT} : std::vector<UINT>{});
+    }
 }
 
 // ---- Window and bar layout ---------------------------------------------------

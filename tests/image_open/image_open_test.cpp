@@ -247,6 +247,115 @@ TEST_F(ImageOpenTest, ReplacingAnImageDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(std::filesystem::exists(again));
 }
 
+// ---------------------------------------------------------------- scanned pages
+
+// A page as the scanner link hands it over: a BMP in the work folder.
+std::string ScannedPageOf(const synthetic::Form &form, const std::string &workFolder, const char *name) {
+    const std::string page = (std::filesystem::path(workFolder) / name).string();
+    WriteForm(form, page, 300);
+    return page;
+}
+
+// A scanned page is analysed as an opened image is: with automatic fields on,
+// a fresh start that scans gets the fields that opening the same image and
+// making them automatically gives.
+TEST_F(ImageOpenTest, AScannedPageGetsTheFieldsOfTheSameImageOpened) {
+    SmallForm f(300);
+    app->m_env.bAutoFields = 1;
+    const std::string page = ScannedPageOf(f.form, app->WorkFolderPath(), "Temp0001.bmp");
+    EXPECT_EQ(platform::SendMessage(view, UM_SCANNEDIMAGE, 300, platform::ToLParam(page.c_str())), 0);
+    EXPECT_TRUE(boxes.texts().empty()) << boxes.last().toStdString();
+    EXPECT_EQ(Title(), QStringLiteral("ルミナリス -新規"));
+    EXPECT_EQ(app->m_bImageModified, 1);
+    EXPECT_EQ(view->m_nRecordCount, 1);
+    std::vector<std::pair<int, RECT>> scanned;
+    for (const CField *fl = view->m_tmpl.pFields->pNext; fl != view->m_tmpl.pFields; fl = fl->pNext)
+        scanned.emplace_back(fl->attr.nCells, fl->rcField);
+    ASSERT_EQ(scanned.size(), 2u);
+
+    const std::string opened = dir.file("form.bmp");
+    WriteForm(f.form, opened, 300);
+    boxes.answer(IDOK); // the scanned image may go
+    Open(opened);
+    ASSERT_EQ(FieldCount(), int(scanned.size()));
+    size_t i = 0;
+    for (const CField *fl = view->m_tmpl.pFields->pNext; fl != view->m_tmpl.pFields; fl = fl->pNext, ++i) {
+        EXPECT_EQ(fl->attr.nCells, scanned[i].first);
+        EXPECT_TRUE(fl->rcField.left == scanned[i].second.left && fl->rcField.top == scanned[i].second.top &&
+                    fl->rcField.right == scanned[i].second.right && fl->rcField.bottom == scanned[i].second.bottom);
+    }
+}
+
+// Opened form, scanned page, then the automatic fields: they are made on the
+// page's cells, and the next open and the end of the view find no list that
+// was freed.
+TEST_F(ImageOpenTest, AScanOverAnOpenedFormThenAutomaticFieldsUseThePagesCells) {
+    SmallForm f(300);
+    const std::string image = dir.file("form.bmp");
+    WriteForm(f.form, image, 300);
+    Open(image);
+    view->ExecuteCommand(ID_FIELD_AUTOCREATE);
+    ASSERT_EQ(FieldCount(), 2);
+    const std::string doc = dir.file("form.vld");
+    view->m_strDocPath = doc;
+    ASSERT_EQ(view->SaveDocument(), 1);
+    ASSERT_EQ(view->OpenDocument(doc), 1);
+
+    // Another page: the comb alone.
+    synthetic::Form other(1400, 900, 300);
+    const synthetic::Drawn comb = other.comb(200, 400, other.mm(5), other.mm(7), 4);
+    const std::string page = ScannedPageOf(other, app->WorkFolderPath(), "Temp0002.bmp");
+    platform::SendMessage(view, UM_SCANNEDIMAGE, 300, platform::ToLParam(page.c_str()));
+    EXPECT_EQ(FieldCount(), 0);
+    EXPECT_EQ(view->m_nMode, MODE_FIELD_CREATE);
+    view->ExecuteCommand(ID_FIELD_AUTOCREATE);
+    ASSERT_EQ(FieldCount(), 1);
+    const CField *made = FieldAt(comb.inner.left + 2, comb.inner.top + 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->attr.nCells, 4);
+    EXPECT_TRUE(boxes.texts().empty()) << boxes.last().toStdString();
+
+    ASSERT_EQ(view->OpenDocument(doc), 1);
+    EXPECT_EQ(FieldCount(), 2);
+}
+
+// A page that was not saved (no name) or cannot be read is reported, and the
+// form on screen stays as it was, its resolution too.
+TEST_F(ImageOpenTest, APageThatCannotBeReadIsReportedAndTheFormStays) {
+    SmallForm f(300);
+    const std::string image = dir.file("form.bmp");
+    WriteForm(f.form, image, 300);
+    app->m_env.bAutoFields = 1;
+    Open(image);
+    ASSERT_EQ(FieldCount(), 2);
+    const std::string work = view->m_strImageFile;
+    const std::string damaged = (std::filesystem::path(app->WorkFolderPath()) / "Temp0003.bmp").string();
+    struct Case {
+        std::string page;
+        const char *message;
+    } cases[] = {{std::string(), "スキャンデータを保持する一時ファイルが正しく作成できませんでした"},
+                 {damaged, "不当なファイルです"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        if (!c.page.empty())
+            testsupport::WriteBytes(c.page, {'B', 'M', 1, 2, 3});
+        app->m_bModified = 1;
+        boxes.clear();
+        platform::SendMessage(view, UM_SCANNEDIMAGE, 200, platform::ToLParam(c.page.c_str()));
+        EXPECT_EQ(boxes.texts(), std::vector<QString>{QString::fromUtf8(c.message)});
+        EXPECT_EQ(FieldCount(), 2);
+        EXPECT_EQ(view->m_attrList.GetCount(), 2);
+        EXPECT_EQ(view->m_nRecordCount, 1);
+        EXPECT_EQ(view->m_strImageFile, work);
+        EXPECT_TRUE(view->m_wndPictFrame.HasImage());
+        EXPECT_NE(view->m_pInnerCells, nullptr);
+        EXPECT_EQ(g_wImageDpi, 300);
+        EXPECT_EQ(app->m_bModified, 1);
+        EXPECT_EQ(Title(), QStringLiteral("ルミナリス -新規"));
+        EXPECT_FALSE(std::filesystem::exists(damaged)); // the page's file does not stay
+    }
+}
+
 // ---------------------------------------------------------------- fields on cells
 
 TEST_F(ImageOpenTest, AutomaticFieldsFollowTheSizeBoxAndDigitRules) {

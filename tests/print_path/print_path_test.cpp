@@ -957,6 +957,46 @@ TEST_F(PrintCommandLineTest, AFormWhoseImageIsGoneOrNoImageSaysWhich) {
     }
 }
 
+// A damaged form never prints and never takes the program down: a template
+// whose version string is damaged, and a form whose attribute file is one
+// record short printed over its image (whose cells were found), both end
+// with status 1, the reason on standard error and no output.
+TEST_F(PrintCommandLineTest, ADamagedFormExitsOneAndWritesNothing) {
+    testsupport::SavedFormSpec spec;
+    spec.width = 1600;
+    spec.height = 1200;
+    spec.fields = 3;
+    spec.ruled = true;
+    const std::string version = work.file("version");
+    ASSERT_TRUE(testsupport::WriteSavedForm(version, spec));
+    {
+        QFile vlt(QString::fromStdString(version + ".vlt"));
+        ASSERT_TRUE(vlt.open(QIODevice::ReadWrite));
+        char first = 0;
+        ASSERT_EQ(vlt.read(&first, 1), 1);
+        first ^= 0x01; // "4.03" becomes "5.03"
+        ASSERT_TRUE(vlt.seek(0));
+        ASSERT_EQ(vlt.write(&first, 1), 1);
+    }
+    const std::string shortAttrs = work.file("short");
+    ASSERT_TRUE(testsupport::WriteSavedForm(shortAttrs, spec));
+    spec.fields = 2;
+    ASSERT_TRUE(testsupport::WriteSavedForm(work.file("two"), spec));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(shortAttrs + ".vlf")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(work.file("two.vlf")), QString::fromStdString(shortAttrs + ".vlf")));
+
+    for (const std::string &base : {version, shortAttrs}) {
+        SCOPED_TRACE(base);
+        const std::string out = base + ".pdf";
+        QString err;
+        EXPECT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(base), QString::fromStdString(out)}, err), 1)
+            << err.toStdString();
+        EXPECT_FALSE(err.isEmpty());
+        EXPECT_FALSE(err.contains(QStringLiteral("AddressSanitizer"))) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+    }
+}
+
 // Text only, as the settings say: the form is opened without its image being
 // decoded, and prints the same records; an image whose header cannot be read
 // still fails the print.

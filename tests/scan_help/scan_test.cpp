@@ -147,6 +147,17 @@ TEST_F(ScanTest, NoViewLeavesNoFile) {
     EXPECT_EQ(WorkFileCount(), 0u);
 }
 
+// The work folder removed while the program runs: the page cannot be saved,
+// and the view still hears of it, without a name, so that it can say so.
+TEST_F(ScanTest, APageThatCannotBeSavedReachesTheViewWithoutAName) {
+    QDir(QString::fromStdString(work)).removeRecursively();
+    PageTarget view;
+    EXPECT_EQ(ScanAndWait(&view, 200, 10), platform::ScanStatus::Done);
+    ASSERT_EQ(view.pages.size(), 1u);
+    EXPECT_EQ(view.pages[0].second, "");
+    EXPECT_FALSE(QDir(QString::fromStdString(work)).exists());
+}
+
 TEST_F(ScanTest, CancelStopsTheScanCleanly) {
 #if defined(__SANITIZE_ADDRESS__)
     // SANE's test device stops its reader thread with pthread_cancel, which

@@ -14,7 +14,25 @@ namespace testsupport {
 bool WriteSavedForm(const std::string &base, const SavedFormSpec &spec) {
     CPictInfo pi;
     InitCPictInfo(&pi);
-    std::vector<uint8_t> bits(size_t(PictBytesPerRow(spec.width, 1)) * size_t(spec.height), 0);
+    const size_t bytesPerRow = size_t(PictBytesPerRow(spec.width, 1));
+    std::vector<uint8_t> bits(bytesPerRow * size_t(spec.height), 0);
+    auto rectOf = [&spec](int f) { return spec.rect ? spec.rect(f) : RECT{200, 200 + f * 150, 1200, 300 + f * 150}; };
+    if (spec.ruled) {
+        // Rows are kept bottom-up; rules 3 pixels wide, inside the image.
+        auto ink = [&](long x, long y) {
+            if (x >= 0 && y >= 0 && x < spec.width && y < spec.height)
+                bits[size_t(spec.height - 1 - y) * bytesPerRow + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+        };
+        for (int f = 1; f <= spec.fields; ++f) {
+            const RECT rc = rectOf(f);
+            for (long t = 0; t < 3; ++t) {
+                for (long x = rc.left; x <= rc.right; ++x)
+                    ink(x, rc.top + t), ink(x, rc.bottom - t);
+                for (long y = rc.top; y <= rc.bottom; ++y)
+                    ink(rc.left + t, y), ink(rc.right - t, y);
+            }
+        }
+    }
     std::string image = base + ".vlp";
     pi.pszFileName = image.data();
     pi.pBits = bits.data();
@@ -33,7 +51,7 @@ bool WriteSavedForm(const std::string &base, const SavedFormSpec &spec) {
     CFieldAttrList list;
     for (int f = 1; f <= spec.fields; ++f) {
         CField *field = create_fld(&tmpl.pFields);
-        field->rcField = spec.rect ? spec.rect(f) : RECT{200, 200 + f * 150, 1200, 300 + f * 150};
+        field->rcField = rectOf(f);
         field->attr.nFieldNo = int16_t(++tmpl.nFieldCount);
         field->attr.nKind = 2;
         list.AddField(field, platform::Sjis("ＭＳ ゴシック"), 0, 400, 0, spec.fontSize, 0, 0, 0, 0);

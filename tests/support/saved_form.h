@@ -18,6 +18,7 @@ struct SavedFormSpec {
     int fontSize = 12;                                       // points
     std::function<RECT(int field)> rect;                     // field counted from 1
     std::function<std::string(int record, int field)> value; // UTF-8; record from 0
+    bool ruled = false; // each field's rectangle drawn as a ruled box on the image
 };
 
 // True when all four files were written.

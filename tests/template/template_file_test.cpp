@@ -371,6 +371,33 @@ TEST_F(TemplateFile, VersionComesFromTheFirstTenBytes) {
     expectMatches(other.t, desc);
 }
 
+// One bit off in the version string must not turn the file into another
+// layout's garbage: a version the reader does not know is a damaged header.
+TEST_F(TemplateFile, AnUnknownVersionStringIsRefusedAsDamaged) {
+    const std::vector<uint8_t> good = build(richFile());
+    const std::string file = path();
+    struct Damage {
+        size_t at;
+        uint8_t bit;
+    } damages[] = {{0, 0x01}, {1, 0x01}, {2, 0x10}, {3, 0x08}, {3, 0x40}, {4, 0x01}, {0, 0x80}};
+    for (const Damage &d : damages) {
+        std::vector<uint8_t> bytes = good;
+        bytes[d.at] ^= d.bit;
+        SCOPED_TRACE(std::string(reinterpret_cast<const char *>(bytes.data()), 5));
+        put(bytes);
+        boxes.clear();
+        Template tmpl;
+        EXPECT_EQ(OpenTmplFile(tmpl.t, file), TMPL_ERR_READ);
+        EXPECT_EQ(texts(), std::vector<QString>{withPath("帳票定義ファイル(%s)リードエラー!!", file)});
+        EXPECT_EQ(tmpl.t.nFieldCount, 0);
+        EXPECT_EQ(tmpl.t.pFields, nullptr);
+    }
+    // The version a caller names is held to the same list.
+    put(good);
+    Template named;
+    EXPECT_EQ(ReadTmplFile(named.t, file, "4.04"), TMPL_ERR_READ);
+}
+
 TEST_F(TemplateFile, CurrentVersionRoundTripsByteForByte) {
     std::vector<uint8_t> original = build(richFile());
     Template tmpl;

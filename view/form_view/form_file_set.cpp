@@ -1,8 +1,9 @@
 #include "view/form_view/form_file_set.h"
 
+#include "platform/file_sets/commit_journal.h"
 #include "platform/temp_files.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,16 +20,19 @@ FormFileSet::~FormFileSet() {
 bool FormFileSet::Stage(const std::string &target, const std::vector<uint8_t> &bytes) {
     auto file = std::make_unique<platform::AtomicFile>();
     if (!file->open(target) || !file->write(bytes) || !file->prepare()) {
+        m_nError = file->error();
         file->discard();
         return false;
     }
-    m_entries.push_back(Entry{target, std::move(file), {}, false, false});
+    m_entries.push_back(
+        Entry{target, std::move(file), {}, false, false, bytes.size(), platform::JournalHash(bytes.data(), bytes.size())});
     return true;
 }
 
 void FormFileSet::StageRemoval(const std::string &target) { m_entries.push_back(Entry{target, nullptr, {}, false, false}); }
 
-bool FormFileSet::Commit() {
+bool FormFileSet::Commit(const std::string &journalPath) {
+    m_nError = 0;
     // Keep a second name on every old file first: a rename over it then
     // never loses it, and a failure further on can put it back.
     for (Entry &e : m_entries) {
@@ -47,34 +51,48 @@ bool FormFileSet::Commit() {
         }
         e.backup = backup;
     }
+    // The journal names every file by its name in the form's folder; the
+    // commit does not start before it has reached the disk.
+    std::vector<platform::JournalEntry> journal;
+    for (const Entry &e : m_entries) {
+        if (platform::FolderOf(e.target) != platform::FolderOf(journalPath)) {
+            RollBack();
+            return false;
+        }
+        journal.push_back(platform::JournalEntry{platform::FileNameOf(e.target),
+                                                 e.file ? platform::FileNameOf(e.file->tempPath()) : std::string(),
+                                                 e.backup.empty() ? std::string() : platform::FileNameOf(e.backup),
+                                                 e.existed, e.size, e.hash});
+    }
+    if (!platform::WriteCommitJournal(journalPath, journal)) {
+        m_nError = errno;
+        RollBack();
+        return false;
+    }
+    m_journal = journalPath;
+    int renames = 0;
     for (Entry &e : m_entries) {
+        platform::CommitStep(renames);
         const bool ok = e.file ? e.file->commitPrepared() : (!e.existed || std::remove(e.target.c_str()) == 0);
         if (!ok) {
+            m_nError = errno;
             RollBack();
             return false;
         }
         e.done = true;
+        ++renames;
     }
-    // The renames themselves reach the disk only with their folder: without
-    // this a power cut could bring back some of the old files beside new ones.
-    std::vector<std::string> folders;
+    platform::CommitStep(renames);
+    // The renames reach the disk only with their folder; the old files'
+    // second names, and then the journal, may go only after that.
+    platform::FlushFolder(platform::FolderOf(journalPath));
     for (Entry &e : m_entries) {
         if (!e.backup.empty())
             platform::RemoveFile(e.backup);
-        e.backup.clear();
-        e.file.reset();
-        const std::string folder = platform::FolderOf(e.target);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
     }
     m_entries.clear();
-    for (const std::string &folder : folders) {
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            (void)::fsync(fd); // the form is saved either way; this only makes it last
-            ::close(fd);
-        }
-    }
+    platform::RemoveCommitJournal(m_journal);
+    m_journal.clear();
     return true;
 }
 
@@ -94,4 +112,8 @@ void FormFileSet::RollBack() {
         e.backup.clear();
     }
     m_entries.clear();
+    if (!m_journal.empty()) {
+        platform::RemoveCommitJournal(m_journal);
+        m_journal.clear();
+    }
 }

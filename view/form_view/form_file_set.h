@@ -3,7 +3,10 @@
 // a temporary file beside its target first, and only when every one of them
 // is complete are they renamed over the old files. A rename that fails part
 // way puts back the files already replaced, so the folder holds either the
-// whole old form or the whole new one.
+// whole old form or the whole new one. A journal beside the form, written
+// before the first rename and removed after the last has reached the disk,
+// lets the next open finish or undo a commit that a crash or a power cut
+// cut short (FinishInterruptedSave).
 #include "platform/atomic_file.h"
 
 #include <cstdint>
@@ -23,9 +26,12 @@ public:
     bool Stage(const std::string &target, const std::vector<uint8_t> &bytes);
     // target is to be gone after the commit (the form has no such file).
     void StageRemoval(const std::string &target);
-    // Renames every staged file over its target and removes the removals;
-    // false (with the old files back in place) when any step fails.
-    bool Commit();
+    // Renames every staged file over its target and removes the removals,
+    // under the journal at journalPath (see CommitJournalPath); false (with
+    // the old files back in place) when any step fails.
+    bool Commit(const std::string &journalPath);
+    // errno of the failure that ended the last Stage or Commit (0: none known).
+    int LastError() const { return m_nError; }
 
 private:
     struct Entry {
@@ -34,7 +40,10 @@ private:
         std::string backup;                         // hard link to the old file
         bool existed = false;
         bool done = false;
+        uint64_t size = 0, hash = 0;
     };
     void RollBack();
     std::vector<Entry> m_entries;
+    std::string m_journal; // written while the renames run
+    int m_nError = 0;
 };

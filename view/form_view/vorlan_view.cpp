@@ -42,8 +42,7 @@ CVorlanView::~CVorlanView() {
         if (!file->empty())
             std::remove(file->c_str());
     }
-    free_outline(&m_pOuterCells);
-    free_outline(&m_pInnerCells);
+    FreeCellLists();
     free_template(&m_tmpl);
     FreeGlobal(&m_hDevMode);
     FreeGlobal(&m_hDevNames);

@@ -8,10 +8,14 @@
 #include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/file_dialog.h"
+#include "platform/file_sets/commit_journal.h"
+#include "platform/process/stale_temporaries.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
+#include "view/canvas/field_editor.h"
+#include "view/canvas/pict_view.h"
 #include "view/form_view/form_file_set.h"
 #include "view/form_view/view_host.h"
 #include "platform/wait_cursor.h"
@@ -21,6 +25,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <unistd.h>
 
@@ -51,9 +56,27 @@ const char *const kMsgNoNewRecord = "新規レコードが作成できません"
 const char *const kMsgCannotRemap = "データとフィールドの対応情報を更新できません";
 const char *const kMsgDataWithoutField = "対応するフィールドがないデータがあります\r\nこれらのデータは破棄されます";
 const char *const kMsgExists = "%1は既に存在しています\r\n上書きしますか？";
+const char *const kMsgDiskFull = "\r\n（ディスクの空き容量が足りません）";
+const char *const kMsgSaveFinished =
+    "前回の保存が途中で中断されていました\r\n保存された新しい内容でファイルをそろえました";
+const char *const kMsgSaveRolledBack =
+    "前回の保存が途中で中断されていました\r\n保存する前の内容にファイルを戻しました";
+const char *const kMsgSaveUnresolved =
+    "前回の保存が途中で中断されていました\r\nファイルを保存前の内容にも新しい内容にもそろえられませんでした";
+const char *const kMsgSaveJournalDamaged =
+    "前回の保存の記録が壊れているため、中断された保存を確かめられませんでした\r\nファイルはそのまま開きます";
 
 int Ask(const char *text, UINT type) { return platform::AfxMessageBox(QString::fromUtf8(text), type); }
 void Show(const char *text) { Ask(text, MB_OK | MB_ICONEXCLAMATION); }
+
+// A failed save's message; on a full disk it says so.
+void ShowSaveFailure(const char *text, int error) {
+    std::string message = text;
+    if (platform::IsDiskFull(error))
+        message += kMsgDiskFull;
+    Show(message.c_str());
+}
+
 
 BOOL &Modified() {
     static BOOL none = 0;
@@ -89,6 +112,30 @@ std::string BaseName(const std::string &path) {
     std::string name = platform::FileNameOf(path);
     const size_t dot = ExtensionDot(name);
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Half-written files and old files' second names that runs no longer alive
+// left beside the form when they were killed in the middle of a save.
+void RemoveStaleSaveFiles(const std::string &vld) {
+    std::vector<platform::TemporaryKind> kinds{{".Temp", {".tif"}}};
+    for (const char *ext : {".vlp", ".vlt", ".vlf"})
+        kinds.push_back({"." + platform::FileNameOf(WithExtension(vld, ext)) + ".", {"", ".old"}});
+    kinds.push_back({"." + platform::FileNameOf(vld) + ".", {"", ".old"}});
+    kinds.push_back({"." + platform::FileNameOf(platform::CommitJournalPath(vld)) + ".", {""}});
+    platform::RemoveTemporariesOfEndedRuns(platform::FolderOf(vld), kinds);
+}
+
+// A save of these files that a crash or a power cut cut short is finished
+// or undone before they are read, and the user is told which.
+void FinishInterruptedSave(const std::string &anchor, const std::vector<std::string> &files) {
+    switch (platform::FinishInterruptedCommit(platform::CommitJournalPath(anchor), files)) {
+    case platform::JournalOutcome::Completed: Show(kMsgSaveFinished); break;
+    case platform::JournalOutcome::RolledBack: Show(kMsgSaveRolledBack); break;
+    case platform::JournalOutcome::Unresolved: Show(kMsgSaveUnresolved); break;
+    case platform::JournalOutcome::Refused: Show(kMsgSaveJournalDamaged); break;
+    case platform::JournalOutcome::None:
+    case platform::JournalOutcome::Busy: break;
+    }
 }
 
 // The file dialog matches each pattern in any case and shows the entries
@@ -151,11 +198,16 @@ int SaveWorkImage(const std::string &workFile, const std::string &target, int16_
 
 // Bytes a writer that only writes to paths produces, through a scratch file
 // in the temporary folder that is always removed.
-template <class Writer> bool BytesOf(const char *suffix, Writer write, std::vector<uint8_t> &bytes) {
+// error gets errno of a failure (a full temporary folder says so).
+template <class Writer> bool BytesOf(const char *suffix, Writer write, std::vector<uint8_t> &bytes, int &error) {
+    errno = 0;
     const std::string scratch = platform::CreateTempFile(platform::TempFolder(), "vlf", suffix);
-    if (scratch.empty())
+    if (scratch.empty()) {
+        error = errno;
         return false;
+    }
     const bool ok = write(scratch) && platform::ReadWholeFile(scratch, bytes);
+    error = ok ? 0 : errno;
     platform::RemoveFile(scratch);
     return ok;
 }
@@ -177,6 +229,16 @@ void SetFrameTitle(QWidget *view, const QString &title) {
 // ------------------------------------------------------------ questions
 
 BOOL CVorlanView::ConfirmDiscard() {
+    // Text typed into the open editor is a change like any other, Tab or
+    // Enter pressed or not: it goes into the record before the question.
+    CPictView *canvas = m_wndPictFrame.Canvas();
+    const bool editing = canvas && canvas->Editor();
+    const int editedField = editing && !canvas->Editor()->IsReadOnly() ? canvas->EditField() : -1;
+    SendEditor(FE_COMMIT);
+    if (platform::QuestionsEnded())
+        return TRUE; // the run is being ended from outside: nobody answers
+    if (editing && canvas->Editor())
+        return FALSE; // refused text stays in the editor for correction
     bool goOn = true;
     if (!Modified()) {
         if (ImageModified())
@@ -192,8 +254,11 @@ BOOL CVorlanView::ConfirmDiscard() {
     } else {
         goOn = Ask(kMsgDiscardForm, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
-    if (!goOn)
+    if (!goOn) {
+        if (editedField >= 0)
+            SendEditor(FE_OPEN, LPARAM(editedField)); // back where the typing was
         return FALSE;
+    }
     Modified() = 0;
     ImageModified() = 0;
     return TRUE;
@@ -262,14 +327,15 @@ int CVorlanView::SaveDocument() {
     auto image = [&workImage](const std::string &scratch) {
         return SaveWorkImage(workImage, scratch, PICT_FMT_TIFF, PICT_COMP_G4) == 1;
     };
-    if (!BytesOf(".tif", image, bytes) || !files.Stage(vlp, bytes)) {
-        Show(kMsgImageSaveError);
+    int scratchError = 0;
+    if (!BytesOf(".tif", image, bytes, scratchError) || !files.Stage(vlp, bytes)) {
+        ShowSaveFailure(kMsgImageSaveError, scratchError ? scratchError : files.LastError());
         return 0;
     }
     if (m_attrList.GetCount() > 0) {
         auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
-        if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes)) {
-            Show(kMsgFieldSaveError);
+        if (!BytesOf(".vlt", tmpl, bytes, scratchError) || !files.Stage(vlt, bytes)) {
+            ShowSaveFailure(kMsgFieldSaveError, scratchError ? scratchError : files.LastError());
             return 0;
         }
     } else {
@@ -278,16 +344,16 @@ int CVorlanView::SaveDocument() {
         files.StageRemoval(vlt);
     }
     if (!files.Stage(vlf, m_attrList.Serialize())) {
-        Show(kMsgFieldSaveError);
+        ShowSaveFailure(kMsgFieldSaveError, files.LastError());
         return 0;
     }
     m_records.SetPaperOffset(m_nPaperOffsetX, m_nPaperOffsetY);
     if (m_records.GetFileImage(bytes) != 0 || !files.Stage(vld, bytes)) {
-        Show(kMsgDataSaveError);
+        ShowSaveFailure(kMsgDataSaveError, files.LastError());
         return 0;
     }
-    if (!files.Commit()) {
-        Show(kMsgCannotOverwrite);
+    if (!files.Commit(platform::CommitJournalPath(vld))) {
+        ShowSaveFailure(kMsgCannotOverwrite, files.LastError());
         return 0;
     }
 
@@ -333,6 +399,8 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
     const std::string vlf = WithExtension(path, ".vlf");
 
     platform::WaitCursor wait;
+    FinishInterruptedSave(path, {vlp, vlt, vlf, path});
+    RemoveStaleSaveFiles(path);
 
     // Any failure leaves a clean empty form: never a new title over
     // half-loaded data, never old records under a new name.
@@ -352,8 +420,7 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
         }
         FreeGlobal(&m_hImageBits);
         FreeGlobal(&m_hImageHeader);
-        free_outline(&m_pOuterCells);
-        free_outline(&m_pInnerCells);
+        FreeCellLists();
         ClearTmpl(m_tmpl);
         m_attrList.RemoveAll();
         m_records.Open();
@@ -489,12 +556,14 @@ void CVorlanView::OnFileSaveTemplate() {
     FormFileSet files;
     std::vector<uint8_t> bytes;
     auto tmpl = [this](const std::string &scratch) { return WriteTmplFile(m_tmpl, scratch) == TMPL_OK; };
-    if (!BytesOf(".vlt", tmpl, bytes) || !files.Stage(vlt, bytes) || !files.Stage(vlf, m_attrList.Serialize())) {
-        Show(kMsgFieldSaveError);
+    int scratchError = 0;
+    if (!BytesOf(".vlt", tmpl, bytes, scratchError) || !files.Stage(vlt, bytes) ||
+        !files.Stage(vlf, m_attrList.Serialize())) {
+        ShowSaveFailure(kMsgFieldSaveError, scratchError ? scratchError : files.LastError());
         return;
     }
-    if (!files.Commit())
-        Show(kMsgCannotDelete);
+    if (!files.Commit(platform::CommitJournalPath(vlt)))
+        ShowSaveFailure(kMsgCannotDelete, files.LastError());
 }
 
 void CVorlanView::OnFileOpenTemplate() {
@@ -524,6 +593,7 @@ void CVorlanView::OnFileOpenTemplate() {
     SetSelection({});
     const std::string vlt = WithExtension(*path, ".vlt");
     const std::string vlf = WithExtension(*path, ".vlf");
+    FinishInterruptedSave(vlt, {vlt, vlf});
 
     const std::vector<int32_t> oldOrder = m_attrList.m_arrOrder;
     ClearTmpl(m_tmpl);
@@ -684,6 +754,20 @@ void CVorlanView::OnFileSaveImage() {
 LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
     const char *pathText = platform::FromLParam<const char>(pathParam);
     const std::string path = pathText ? pathText : "";
+    // The page is read before anything of the open form is touched: a page
+    // that was not saved or cannot be read is reported (by the reader) and
+    // the form stays as it was, resolution included.
+    const WORD dpiBefore = g_wImageDpi;
+    const WORD fileModeBefore = g_wImageFileMode;
+    HGLOBAL pageBits = nullptr, pageHeader = nullptr;
+    if (!OpenScanFile(path, int(dpi), &pageBits, &pageHeader)) {
+        g_wImageDpi = dpiBefore;
+        g_wImageFileMode = fileModeBefore;
+        if (!path.empty())
+            platform::RemoveFile(path);
+        return 0;
+    }
+
     m_undo.Reset();
     SetSelection({});
     ClearCPictInfo(&m_pictInfo);
@@ -704,13 +788,22 @@ LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
 
     FreeGlobal(&m_hImageBits);
     FreeGlobal(&m_hImageHeader);
-    free_outline(&m_pOuterCells);
-    free_outline(&m_pInnerCells);
-    // A page that cannot be read makes no form: the view stays empty
-    // instead of showing a form without an image.
-    if (path.empty() || !OpenScanFile(path, int(dpi), &m_hImageBits, &m_hImageHeader)) {
-        if (!path.empty())
-            platform::RemoveFile(path);
+    FreeCellLists();
+    m_hImageBits = pageBits;
+    m_hImageHeader = pageHeader;
+    // The page is analysed as an opened image is, so that fields made on
+    // its cells are the same.
+    ExtractCells();
+    SetSelection({});
+    m_strImageFile = path;
+    if (!LoadDisplayImage(m_strImageFile, 1)) {
+        // Without a display there is no form (its message has been shown).
+        FreeGlobal(&m_hImageBits);
+        FreeGlobal(&m_hImageHeader);
+        FreeCellLists();
+        ClearTmpl(m_tmpl);
+        platform::RemoveFile(m_strImageFile);
+        m_strImageFile.clear();
         SetFrameTitle(this, QString::fromUtf8(kTitle));
         m_strDocPath.clear();
         SendAttrList();
@@ -719,22 +812,18 @@ LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
         ImageModified() = 0;
         return 0;
     }
-    SetSelection({});
-    m_strImageFile = path;
-    if (LoadDisplayImage(m_strImageFile, 1)) {
-        CViewHost *app = GetViewHost();
-        if (app && app->m_env.nSkewCorrect)
-            OnAutoDeskew();
-        if (app && app->m_env.bAutoFields) {
-            OnFieldAutoCreate();
-            SyncFontToolbar();
-        } else {
-            SetMode(MODE_FIELD_CREATE, 0);
-        }
-        SetFrameTitle(this, QStringLiteral("%1 -新規").arg(QString::fromUtf8(kTitle)));
-        m_strDocPath.clear();
-        ImageModified() = 1;
-        Modified() = 0;
+    CViewHost *app = GetViewHost();
+    if (app && app->m_env.nSkewCorrect)
+        OnAutoDeskew();
+    if (app && app->m_env.bAutoFields) {
+        OnFieldAutoCreate();
+        SyncFontToolbar();
+    } else {
+        SetMode(MODE_FIELD_CREATE, 0);
     }
+    SetFrameTitle(this, QStringLiteral("%1 -新規").arg(QString::fromUtf8(kTitle)));
+    m_strDocPath.clear();
+    ImageModified() = 1;
+    Modified() = 0;
     return 0;
 }

@@ -243,8 +243,6 @@ int CVorlanView::LoadFormImage(const std::string &path, int rotate, int dpi) {
 void CVorlanView::FreeCellLists() {
     free_outline(&m_pOuterCells);
     free_outline(&m_pInnerCells);
-    m_pOuterCells = nullptr;
-    m_pInnerCells = nullptr;
 }
 
 void CVorlanView::ExtractCells() {

@@ -153,6 +153,9 @@ void CVorlanView::OnEditUndo() {
             RemoveAndClear(m_strUndoTmplFile);
             RemoveAndClear(m_strUndoAttrFile);
             m_undo.Reset();
+            // The form is as it was: so is the editor on its field.
+            if (m_nMode == MODE_INPUT && !m_dwaSelection.empty())
+                SendEditor(FE_OPEN, LPARAM(m_dwaSelection.front()));
             return;
         }
         if (m_nMode == MODE_FIELD_CREATE && fieldsBefore == 0 && m_attrList.GetCount() > 0)
@@ -214,6 +217,10 @@ LRESULT CVorlanView::OnUndoSnapshot() {
         m_wndPictFrame.Redraw();
         return LRESULT(0);
     };
+    // A data file that has gone (the temporary folder cleaned) would open
+    // as an empty store: refused like a damaged one, the records stay.
+    if (!platform::FileExists(m_strUndoDataFile))
+        return damaged();
     CTmpl tmpl;
     InitTmpl(tmpl);
     CFieldAttrList list;
