@@ -15,6 +15,8 @@ bool WriteSavedForm(const std::string &base, const SavedFormSpec &spec) {
     CPictInfo pi;
     InitCPictInfo(&pi);
     std::vector<uint8_t> bits(size_t(PictBytesPerRow(spec.width, 1)) * size_t(spec.height), 0);
+    if (spec.paint)
+        spec.paint(bits);
     std::string image = base + ".vlp";
     pi.pszFileName = image.data();
     pi.pBits = bits.data();

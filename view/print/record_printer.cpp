@@ -158,7 +158,19 @@ const QImage &CroppedImage(const QImage &full, const QRect &crop) {
         return full;
     if (g_imageCache.cropRect != crop || g_imageCache.cropped.isNull()) {
         g_imageCache.cropRect = crop;
-        g_imageCache.cropped = full.copy(crop);
+        // A crop starting on a word of the rows is the full image's own rows
+        // seen narrower or shorter: no copy (a bi-level copy that ends inside
+        // a byte goes bit by bit). Kept as one image for the whole job, so
+        // the paint device embeds it once.
+        const int bits = full.depth();
+        if ((crop.x() * bits) % 32 == 0 && (bits == 1 || bits == 8)) {
+            QImage view(full.constBits() + qsizetype(crop.y()) * full.bytesPerLine() + crop.x() * bits / 8,
+                        crop.width(), crop.height(), full.bytesPerLine(), full.format());
+            view.setColorTable(full.colorTable());
+            g_imageCache.cropped = view;
+        } else {
+            g_imageCache.cropped = full.copy(crop);
+        }
     }
     return g_imageCache.cropped;
 }
