@@ -7,6 +7,7 @@
 #include "support/test_view_stub.h"
 #include "view/canvas/pict_frame.h"
 #include "view/canvas/pict_view.h"
+#include "view/canvas/zoom_image.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,30 @@ TEST(ReducePictTest, InkLandsWhereTheScaleSaysForEveryFactor) {
         EXPECT_GT(qGray(img.pixel(int(96 * scale), int(480 * scale))), 192);
         EXPECT_GT(qGray(img.pixel(int(288 * scale), int(96 * scale))), 192);
     }
+}
+
+// The canvas's own expansion of a black-and-white part gives the very
+// pixels the paint engine's conversion gives, at every bit offset of the
+// part's edges; other pictures are left to the engine.
+TEST(ExpandMonoPartTest, SamePixelsAsTheEnginesConversion) {
+    QImage mono(203, 37, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    uint32_t seed = 7;
+    for (int y = 0; y < mono.height(); ++y)
+        for (qsizetype k = 0; k < mono.bytesPerLine(); ++k) {
+            seed = seed * 1103515245u + 12345u;
+            mono.scanLine(y)[k] = uchar(seed >> 23);
+        }
+    QImage out;
+    for (const QRect &part : {QRect(0, 0, 203, 37), QRect(1, 2, 9, 5), QRect(7, 0, 2, 37), QRect(8, 3, 64, 1),
+                              QRect(13, 5, 190, 30), QRect(200, 36, 3, 1), QRect(3, 4, 5, 6)}) {
+        SCOPED_TRACE(testing::Message() << part.x() << "," << part.y() << " " << part.width() << "x"
+                                        << part.height());
+        ASSERT_TRUE(ExpandMonoPart(mono, part, out));
+        EXPECT_EQ(out, mono.copy(part).convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_FALSE(ExpandMonoPart(mono, QRect(190, 0, 20, 5), out)); // beyond the picture
+    EXPECT_FALSE(ExpandMonoPart(mono.convertToFormat(QImage::Format_Grayscale8), QRect(0, 0, 5, 5), out));
 }
 
 TEST_F(CanvasTest, FailedReductionScalesTheFullImage) {

@@ -232,6 +232,43 @@ QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale
     return img;
 }
 
+bool ExpandMonoPart(const QImage &mono, const QRect &part, QImage &out) {
+    if (mono.format() != QImage::Format_Mono || mono.colorCount() != 2 || part.isEmpty() ||
+        !mono.rect().contains(part))
+        return false;
+    const QRgb c0 = mono.color(0) | 0xFF000000u, c1 = mono.color(1) | 0xFF000000u;
+    if (mono.color(0) != c0 || mono.color(1) != c1)
+        return false; // translucent colours blend: not a plain copy
+    if (out.size() != part.size() || out.format() != QImage::Format_RGB32) {
+        out = QImage(part.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return false;
+    }
+    // Eight pixels of each byte value, most significant bit leftmost.
+    static thread_local QRgb table[256][8];
+    static thread_local QRgb tableFor[2] = {0, 0};
+    if (tableFor[0] != c0 || tableFor[1] != c1 || table[0][0] != c0) {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b)
+                table[v][b] = (v >> (7 - b)) & 1 ? c1 : c0;
+        tableFor[0] = c0;
+        tableFor[1] = c1;
+    }
+    const int x0 = part.left(), w = part.width();
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar *src = mono.constScanLine(part.top() + y);
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        int x = 0;
+        for (; x < w && (x0 + x) % 8; ++x)
+            dst[x] = (src[(x0 + x) >> 3] >> (7 - (x0 + x) % 8)) & 1 ? c1 : c0;
+        for (; x + 8 <= w; x += 8)
+            std::memcpy(dst + x, table[src[(x0 + x) >> 3]], sizeof table[0]);
+        for (; x < w; ++x)
+            dst[x] = (src[(x0 + x) >> 3] >> (7 - (x0 + x) % 8)) & 1 ? c1 : c0;
+    }
+    return true;
+}
+
 const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colours, double scale,
                                  bool stepScale) {
     if (const QImage *made = Find(scale))

@@ -26,6 +26,12 @@ QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours);
 // reducers of whole factors; anything else through MakeShrinkImageFromPict.
 QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale);
 
+// The part of a black-and-white picture (Format_Mono) as 32-bit pixels in
+// `out` (reused between calls, sized to the part): the paint engine would
+// otherwise convert the part on every repaint through its general path.
+// False, with `out` untouched, for any other picture or a part outside it.
+bool ExpandMonoPart(const QImage &mono, const QRect &part, QImage &out);
+
 class ZoomImageCache {
 public:
     // The picture of src at scale (1.0 full size). A reduced copy that cannot
