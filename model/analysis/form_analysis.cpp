@@ -377,9 +377,6 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
         RECT area = MakeRect(0, 0, w16 - 1, height - 1);
         Extract_Borders(hDilated, bytesPerRow, height, dpi, &area, outerCells, innerCells);
         GlobalFree(hDilated);
-        // The page's planes are not needed again until the next analysis:
-        // the window would otherwise hold them as long as the form is open.
-        ReleaseBorderWorkMemory();
         // The dilation moved every ink edge one pixel into the white: give
         // the cells their true inner size and the borders their true outline.
         for (OutLine *c : OutlineRange(*innerCells))
@@ -405,6 +402,8 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
     SelFieldCan(*innerCells, short(dpi), 22);
     DropEmptyFrames(*outerCells, *innerCells);
 }
+
+void ReleaseAnalysisMemory() { ReleaseBorderWorkMemory(); }
 
 void ExtractCells(HGLOBAL hImageHeader, HGLOBAL hImageBits, int dpi, CTmpl *tmpl, OutLine **outerCells,
                   OutLine **innerCells) {
