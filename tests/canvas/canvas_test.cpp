@@ -268,6 +268,34 @@ TEST(ReducePictTest, InkLandsWhereTheScaleSaysForEveryFactor) {
     }
 }
 
+// A bi-level page is now shown from its own bits in the grey method too:
+// at every zoom its picture has the very grey levels the grey copy of it
+// gave, and at full size the same black and white.
+TEST(ReducePictTest, BilevelBitsGiveThePicturesOfTheirGreyCopy) {
+    TestFormImage image(1203, 917, 300);
+    image.Blacken(10, 10, 400, 12);
+    image.Blacken(10, 10, 12, 600);
+    image.Blacken(401, 300, 1202, 305);
+    for (int i = 0; i < 3000; ++i) { // specks: every grey level a reduction makes
+        const int x = (i * 7919) % 1203, y = (i * 104729) % 917;
+        image.Blacken(x, y, x + 1 + i % 3, y + 1 + i % 2);
+    }
+    CPictInfo grey;
+    InitCPictInfo(&grey);
+    ASSERT_EQ(MakeGrayScaleDataFromBinData(&image.pict, &grey), 1);
+    const QList<QRgb> bits = DisplayColours(image.pict, nullptr), levels = DisplayColours(grey, nullptr);
+    for (double scale : {1.0 / 2, 1.0 / 4, 1.0 / 6, 1.0 / 8, 1.0 / 12, 1.0 / 16, 0.4, 0.3, 0.128, 0.05}) {
+        SCOPED_TRACE(scale);
+        const QImage fromBits = ReducePict(image.pict, bits, scale);
+        ASSERT_FALSE(fromBits.isNull());
+        EXPECT_EQ(fromBits, ReducePict(grey, levels, scale));
+    }
+    ZoomImageCache a, b;
+    EXPECT_EQ(a.At(image.pict, bits, 1.0, true).convertToFormat(QImage::Format_RGB32),
+              b.At(grey, levels, 1.0, true).convertToFormat(QImage::Format_RGB32));
+    ClearCPictInfo(&grey);
+}
+
 // The canvas's own expansion of a black-and-white part gives the very
 // pixels the paint engine's conversion gives, at every bit offset of the
 // part's edges; other pictures are left to the engine.
