@@ -153,7 +153,9 @@ const QImage &JobImage() {
     return g_imageCache.full;
 }
 
-const QImage &CroppedImage(const QImage &full, const QRect &crop) {
+// `share`: the device takes the pixels as they are drawn (a printer or a
+// PDF, never a recording played back after the job has freed its image).
+const QImage &CroppedImage(const QImage &full, const QRect &crop, bool share) {
     if (crop == full.rect())
         return full;
     if (g_imageCache.cropRect != crop || g_imageCache.cropped.isNull()) {
@@ -163,7 +165,7 @@ const QImage &CroppedImage(const QImage &full, const QRect &crop) {
         // a byte goes bit by bit). Kept as one image for the whole job, so
         // the paint device embeds it once.
         const int bits = full.depth();
-        if ((crop.x() * bits) % 32 == 0 && (bits == 1 || bits == 8)) {
+        if (share && (crop.x() * bits) % 32 == 0 && (bits == 1 || bits == 8)) {
             QImage view(full.constBits() + qsizetype(crop.y()) * full.bytesPerLine() + crop.x() * bits / 8,
                         crop.width(), crop.height(), full.bytesPerLine(), full.format());
             view.setColorTable(full.colorTable());
@@ -552,7 +554,7 @@ void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
         }
         // A reduction that failed falls back to the full image.
     }
-    p.drawImage(target, CroppedImage(full, crop));
+    p.drawImage(target, CroppedImage(full, crop, !preview));
     p.restore();
 }
 
