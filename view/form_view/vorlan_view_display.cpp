@@ -40,10 +40,10 @@ int CVorlanView::LoadDisplayImage(const std::string &path, int reset) {
     // canvas reduces them to grey levels itself, so no full-size grey copy
     // (eight times the page) is ever made.
     const int method = DisplayMode();
-    const bool blackAndWhite = method == 1 || pict.nBitCount == 1;
-    if (LoadImageFileProc(&pict, blackAndWhite ? PICT_LOAD_BILEVEL : PICT_LOAD_GRAY, 0) != 1) {
+    const bool bilevel = method == 1 || pict.nBitCount == 1;
+    if (LoadImageFileProc(&pict, bilevel ? PICT_LOAD_BILEVEL : PICT_LOAD_GRAY, 0) != 1) {
         ClearCPictInfo(&pict);
-        ShowError(blackAndWhite && method != 1 ? kMsgCannotReadImage : kMsgImageNotReadable);
+        ShowError(bilevel && method != 1 ? kMsgCannotReadImage : kMsgImageNotReadable);
         return 0;
     }
 
