@@ -327,16 +327,25 @@ TEST_F(FormViewTest, UnreadableDisplayImageKeepsTheOldDisplay) {
     EXPECT_TRUE(view->m_wndPictFrame.HasImage());
 }
 
+// A bi-level image is shown from its own bits in both methods (the canvas
+// makes the grey levels of a reduced zoom); a change of method rebuilds the
+// display, a setting that already matches rebuilds nothing.
 TEST_F(FormViewTest, DisplayFollowsTheDisplayMethod) {
     app->m_env.nDisplayMode = 0;
     ShowImage(400, 300, 300);
     view->m_strImageFile = dir.file("form.tif");
-    EXPECT_EQ(view->m_pictInfo.nBitCount, 8); // grey copy of a bi-level image
+    EXPECT_EQ(view->m_pictInfo.nBitCount, 1); // no full-size grey copy
+    const uint8_t *grey = view->m_pictInfo.pBits;
     app->m_env.nDisplayMode = 1;
     Send(UM_SETTINGSCHANGED);
     EXPECT_EQ(view->m_pictInfo.nBitCount, 1);
+    const uint8_t *blackAndWhite = view->m_pictInfo.pBits;
+    EXPECT_NE(blackAndWhite, grey);
     Send(UM_SETTINGSCHANGED); // already matching: nothing rebuilt
-    EXPECT_EQ(view->m_pictInfo.nBitCount, 1);
+    EXPECT_EQ(view->m_pictInfo.pBits, blackAndWhite);
+    app->m_env.nDisplayMode = 0;
+    Send(UM_SETTINGSCHANGED);
+    EXPECT_NE(view->m_pictInfo.pBits, blackAndWhite);
     view->m_strImageFile.clear(); // the fixture's folder removes the file
 }
 

@@ -375,8 +375,14 @@ void CPictView::PaintImage(QPainter &p, const QRect &dirty) {
     const QPoint pos = m_ptOrigin + PositiveCorrection();
     const QRect image(pos, m_pShown->size());
     const QRect part = image & dirty;
-    if (!part.isEmpty())
-        p.drawImage(part.topLeft(), *m_pShown, part.translated(-pos));
+    if (!part.isEmpty()) {
+        // A full-size black-and-white page is expanded part by part; the
+        // paint engine's own conversion of it costs more than the paint.
+        if (ExpandMonoPart(*m_pShown, part.translated(-pos), m_paintBuffer))
+            p.drawImage(part.topLeft(), m_paintBuffer);
+        else
+            p.drawImage(part.topLeft(), *m_pShown, part.translated(-pos));
+    }
 
     p.setPen(QPen(QColor(0x7F, 0x7F, 0x7F), 0));
     const int l = image.left(), t = image.top(), r = image.right(), b = image.bottom();

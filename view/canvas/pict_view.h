@@ -195,6 +195,7 @@ protected:
     int m_nScreenDpiOverride = 0;
     ZoomImageCache m_zoom;
     const QImage *m_pShown = nullptr; // the picture for the current scale
+    QImage m_paintBuffer;             // the shown part of a black-and-white picture
 
     // ---- in-place field editor (pict_view_editor.cpp)
     // Closes the open editor, committing unless told not to; false (editor
