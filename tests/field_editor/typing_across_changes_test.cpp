@@ -270,8 +270,11 @@ TEST_F(TypingAcrossChangesTest, FormatBarChangesReachTheOpenEditorAtOnce) {
         ASSERT_NE(Open(), nullptr);
         const QFont live = Open()->Widget()->font();
         EXPECT_NE(live, before);
+        // Typing goes on at the caret, in the new font.
+        EXPECT_EQ(QApplication::focusWidget(), Open()->Widget());
+        Type("C");
         // The live font is the one a fresh opening gives the changed field.
-        EXPECT_EQ(Committed(), "AB");
+        EXPECT_EQ(Committed(), "ABC");
         platform::SendMessage(Canvas(), UM_FIELDEDITOR, FE_OPEN_FIELD, one);
         ASSERT_NE(Open(), nullptr);
         EXPECT_EQ(Open()->Widget()->font(), live);

@@ -269,8 +269,8 @@ void CPictView::ApplyEditFont(const FieldAttrRec *rec) {
     IFieldEditor *editor = Editor();
     if (!rec || !editor || rec->nFieldNo != m_nEditField)
         return;
-    if (!editor->EditText().isEmpty())
-        editor->SetEditSelection(0, -1);
+    // The whole text takes the font, but the caret and selection stay where
+    // the user left them: typing on must not replace what was typed.
     editor->SetEditFont(EditorFont(*rec), ToQColor(rec->crText));
     editor->Widget()->setFocus();
 }
