@@ -184,6 +184,26 @@ TEST_F(TypingAcrossChangesTest, FitWithTheEditorOpenReopensItOnItsField) {
     EXPECT_EQ(Committed(), "ABC");
 }
 
+TEST_F(TypingAcrossChangesTest, AZoomDuringFindKeepsTheHitShownReadOnly) {
+    Set(0, one, "abc abc");
+    StartTyping(one);
+    QTest::keyClick(Open()->Widget(), Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(Open()->Widget(), Qt::Key_Left, Qt::ShiftModifier);
+    Send(UM_SETMODE, MODE_FIND, -1);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Open()->IsReadOnly());
+    view->ExecuteCommand(ID_VIEW_ZOOM_IN);
+    Settle();
+    ExpectEditorOnItsField();
+    EXPECT_TRUE(Open()->IsReadOnly());
+    int start = 0, length = 0;
+    Canvas()->GetEditSel(start, length);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(Utf8(0, one), "abc abc");
+}
+
 TEST_F(TypingAcrossChangesTest, AZoomToolClickOnTheEditorZooms) {
     StartTyping(one);
     Type("AB");
