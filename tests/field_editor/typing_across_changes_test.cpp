@@ -4,11 +4,11 @@
 // driven with key, mouse and wheel events as the user gives them.
 #include "records_view_fixture.h"
 
+#include "platform/window_layer/context_menu.h"
 #include "view/canvas/field_editor.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/canvas/field_tracker.h"
 #include "view/canvas/pict_view.h"
-#include "platform/window_layer/context_menu.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/search_records.h"
 #include "view/form_view/view_modes.h"

@@ -1,12 +1,11 @@
 #include "view/canvas/pict_view.h"
 
-#include "view/canvas/field_editor.h"
-
 #include "model/template/template_access.h"
 #include "model/image/work_image.h"
 #include "platform/global_memory.h"
 #include "platform/messages.h"
 #include "shell/app/vorlan_app.h"
+#include "view/canvas/field_editor.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>
