@@ -296,6 +296,7 @@ public:
     const char *ReadDocumentFields(const std::string &vlt, const std::string &vlf);
     void RemapRecords(const std::vector<int32_t> &oldOrder);
     LRESULT OnScannedImage(WPARAM dpi, LPARAM path);
+    void ApplyEditFontInInput(const FieldAttrRec &rec);
     int SetFontSize(int size);
     LRESULT OnSetFontName(LPARAM face);
     LRESULT OnSetFontSize(WPARAM size);
