@@ -4,7 +4,7 @@
 // BM_ExtractCellsAgainstConnCompBB times ExtractCells (dilation, both border
 // calls, merge, reference rectangles) and Leptonica's pixConnCompBB on the
 // same 600 dpi page side by side and prints extract_per_conncomp (target: at
-// most 1). BM_OpenG4FormToAutomaticFields opens a 600 dpi G4 A4 form and
+// most 1 on every page). BM_OpenG4FormToAutomaticFields opens a 600 dpi G4 A4 form and
 // takes it through to its automatic fields, printing per_40ms (target: at
 // most 1).
 #include "analysis/analysis_fixture.h"
@@ -31,14 +31,18 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The sample printed form (title, instructions, labelled table, combs) or a
-// page packed with about 1,500 cells.
+// The pages: 0 the sample printed form (title, instructions, labelled
+// table, combs), 1 a page packed with about 1,500 cells, 2 a realistic
+// invoice (printed labels, a labelled table header, a postal comb, dotted
+// and tick separators; 63 boxes).
 synthetic::Form Page(int kind) {
     synthetic::Form page = synthetic::Form::A4(600);
     if (kind == 0)
         synthetic::DrawSampleForm(page);
-    else
+    else if (kind == 1)
         synthetic::DrawBusyPage(page, 1500);
+    else
+        synthetic::DrawInvoiceForm(page);
     return page;
 }
 
@@ -85,7 +89,7 @@ void BM_ExtractCellsAgainstConnCompBB(benchmark::State &state) {
     state.counters["extract_per_conncomp"] = extractMs / connCompMs;
     state.counters["cells"] = count_outline(a.inner);
 }
-BENCHMARK(BM_ExtractCellsAgainstConnCompBB)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractCellsAgainstConnCompBB)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 std::string Folder() {
     static const std::string dir = [] {

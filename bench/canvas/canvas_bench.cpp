@@ -1,7 +1,8 @@
 // The canvas on a synthetic A4 form at 600 dpi (4960 x 7016, bi-level):
 // a zoom change (reduced picture made and the first paint of a 1920 x 1080
-// canvas) and a scroll step's repaint at each level, on the bi-level display
-// and on the grey display made of it. Offscreen, one core.
+// canvas) and a scroll step's repaint at each level (target: at most 4 ms
+// each), on the bi-level display and on an 8-bit grey display of the same
+// page. Offscreen, one core.
 #include "model/image/work_image.h"
 #include "support/synthetic_form.h"
 #include "support/test_view_stub.h"
@@ -63,8 +64,8 @@ Page &ThePage() {
     return page;
 }
 
-// The same page as the grey display the form view makes of a bi-level image
-// when the settings ask for grey.
+// The same page as an 8-bit grey display (a grey image's; the form view
+// shows a bi-level image from its own bits in either display method).
 struct GreyPage {
     CPictInfo pi{};
     TestViewStub view;

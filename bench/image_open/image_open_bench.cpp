@@ -13,7 +13,9 @@
 #include "support/test_frame_stub.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/vorlan_view.h"
+#include "support/child_process.h"
 #include "support/form_image_files.h"
+#include "support/saved_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +77,57 @@ void BM_OpenFormToFieldsOnScreen(benchmark::State &state) {
     state.counters["fields"] = s.view->m_tmpl.nFieldCount;
 }
 BENCHMARK(BM_OpenFormToFieldsOnScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole program's resident memory with a 600 dpi A4 form and its 40
+// fields open (from its data file on the command line), beside the empty
+// window, each a process of its own left until its memory settles. Target:
+// resident_mib at most 80.
+void BM_WindowResidentWithForm(benchmark::State &state) {
+    QTemporaryDir home, runtime, work;
+    const std::string base = work.path().toStdString() + "/form";
+    synthetic::Form page = synthetic::Form::A4(600);
+    synthetic::DrawSampleForm(page);
+    testsupport::SavedFormSpec spec;
+    spec.width = page.width();
+    spec.height = page.height();
+    spec.dpi = 600;
+    spec.fields = 40;
+    spec.records = 1;
+    spec.rect = [](int f) {
+        const int col = (f - 1) % 2, row = (f - 1) / 2;
+        return RECT{400 + col * 2200, 400 + row * 300, 2400 + col * 2200, 600 + row * 300};
+    };
+    spec.paint = [&page](std::vector<uint8_t> &rows) {
+        const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
+        for (int y = 0; y < page.height(); ++y)
+            std::memcpy(rows.data() + size_t(page.height() - 1 - y) * bpr,
+                        page.rows().data() + size_t(y) * size_t(page.bytesPerRow()), size_t(page.bytesPerRow()));
+    };
+    if (!testsupport::WriteSavedForm(base, spec)) {
+        state.SkipWithError("form not written");
+        return;
+    }
+    const std::vector<std::string> env = benchsupport::EnvironmentWith(
+        {"QT_QPA_PLATFORM=offscreen", "LUMINARIS_HOME=" + home.path().toStdString(),
+         "XDG_RUNTIME_DIR=" + runtime.path().toStdString()});
+    const std::string program = benchsupport::ProgramUnderTest(LUMINARIS_EXE);
+    double withForm = 0, empty = 0, peak = 0;
+    for (auto _ : state) {
+        const benchsupport::SettledMemory a = benchsupport::ResidentWhenSettled({program, base + ".vld"}, env);
+        const benchsupport::SettledMemory b = benchsupport::ResidentWhenSettled({program}, env);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError("the window did not settle");
+            break;
+        }
+        withForm = std::max(withForm, a.residentMiB);
+        empty = std::max(empty, b.residentMiB);
+        peak = std::max(peak, a.peakMiB);
+    }
+    state.counters["resident_mib"] = withForm;
+    state.counters["peak_mib"] = peak;
+    state.counters["empty_mib"] = empty;
+}
+BENCHMARK(BM_WindowResidentWithForm)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -3,13 +3,17 @@
 // only) as a whole process, beside the bare QPainter -> QPdfWriter loop of
 // the printer benchmark drawing the same strings in the same run. Times are
 // wall clock; the child's CPU time is a counter of its own.
+#include "bench/print_path/print_path_values.h"
 #include "model/image/work_image.h"
 #include "platform/formdef/formdef.h"
 #include "platform/window_layer/modal_dialog.h"
 #include "platform/sjis.h"
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
+#include "platform/imaging/rastio.h"
+#include "support/child_process.h"
 #include "support/saved_form.h"
+#include "support/synthetic_form.h"
 #include "platform/paint/field_fonts.h"
 #include "view/form_view/print_pass.h"
 #include "view/form_view/vorlan_view.h"
@@ -28,26 +32,17 @@
 
 #include <sys/resource.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kFields = 40;
-
-RECT FieldRect(int i) { // i from 0, 300 dpi
-    const int col = i % 2, row = i / 2;
-    return RECT{200 + col * 1100, 200 + row * 150, 1200 + col * 1100, 300 + row * 150};
-}
-
-std::string Value(int record, int field) { // UTF-8
-    static const char *const names[] = {"株式会社ルミナリス", "山田 太郎", "東京都千代田区丸の内1-2-3",
-                                        "請求書", "品名：用紙 A4 500枚"};
-    if (field % 3 == 0)
-        return "\\" + std::to_string(1000 + record * 37 + field * 11);
-    return std::string(names[(record + field) % 5]) + std::to_string(record);
-}
+using printbench::FieldRect;
+using printbench::kFields;
+using printbench::Value;
 
 QPageLayout A4() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
@@ -130,6 +125,93 @@ void CommandLinePrintProcess(benchmark::State &state) {
     }
     state.counters["pages"] = records;
     state.counters["child_cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
+}
+
+using benchsupport::ChildRun;
+using benchsupport::RunChild;
+
+// `luminaris /pt FORM out.pdf` for 300 records x 40 fields, over a 600 dpi
+// A4 form image (image:1) or text only (image:0), and the bare Qt program
+// drawing the same pages (and the same 1-bit image), as separate processes
+// in turn, each iteration taking them in the other order. Run the benchmark
+// under taskset to keep both on one core. Targets: cli_per_bare at most 1.5
+// in wall time both ways; cli_peak_mib at most 57 (60 MB) over the image.
+void CommandLineBesideBareProgram(benchmark::State &state) {
+    const bool image = state.range(0) != 0;
+    const int records = 300;
+    QTemporaryDir home, runtime, work;
+    const std::string base = work.filePath(QStringLiteral("form")).toStdString();
+    synthetic::Form page = synthetic::Form::A4(600);
+    synthetic::DrawSampleForm(page);
+    testsupport::SavedFormSpec spec;
+    spec.width = page.width();
+    spec.height = page.height();
+    spec.dpi = 600;
+    spec.fields = kFields;
+    spec.records = records;
+    spec.fontSize = 11;
+    spec.rect = [](int f) {
+        const RECT r = FieldRect(f - 1); // the fields stay where they are on paper
+        return RECT{r.left * 2, r.top * 2, r.right * 2, r.bottom * 2};
+    };
+    spec.value = Value;
+    spec.paint = [&page](std::vector<uint8_t> &rows) {
+        const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
+        for (int y = 0; y < page.height(); ++y)
+            std::memcpy(rows.data() + size_t(page.height() - 1 - y) * bpr,
+                        page.rows().data() + size_t(y) * size_t(page.bytesPerRow()), size_t(page.bytesPerRow()));
+    };
+    if (!testsupport::WriteSavedForm(base, spec)) {
+        state.SkipWithError("form not written");
+        return;
+    }
+    {
+        CVorlanSettings settings;
+        settings.SetDefaultSettings();
+        settings.m_env.bPrintTextOnly = image ? 0 : 1;
+        SaveSettingsFile(home.filePath(QString::fromLatin1(kSettingsFileName)).toStdString(), settings);
+    }
+    const std::vector<std::string> env = benchsupport::EnvironmentWith(
+        {"QT_QPA_PLATFORM=offscreen", "LUMINARIS_HOME=" + home.path().toStdString(),
+         "XDG_RUNTIME_DIR=" + runtime.path().toStdString()});
+    const std::string cliOut = work.filePath(QStringLiteral("cli.pdf")).toStdString();
+    const std::string bareOut = work.filePath(QStringLiteral("bare.pdf")).toStdString();
+    const std::vector<std::string> cli{benchsupport::ProgramUnderTest(LUMINARIS_EXE), "/pt", base, cliOut};
+    const std::vector<std::string> bare{BARE_PDF_PRINT_EXE, image ? base + ".vlp" : "-", bareOut,
+                                        std::to_string(records)};
+    ChildRun sumCli, sumBare;
+    double peakCli = 0, peakBare = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        ChildRun a, b;
+        if (flip) {
+            b = RunChild(bare, env);
+            a = RunChild(cli, env);
+        } else {
+            a = RunChild(cli, env);
+            b = RunChild(bare, env);
+        }
+        flip = !flip;
+        if (!a.ok || !b.ok) {
+            state.SkipWithError(a.ok ? "bare program failed" : "print failed");
+            break;
+        }
+        sumCli.wallMs += a.wallMs;
+        sumCli.cpuMs += a.cpuMs;
+        sumBare.wallMs += b.wallMs;
+        sumBare.cpuMs += b.cpuMs;
+        peakCli = std::max(peakCli, a.peakMiB);
+        peakBare = std::max(peakBare, b.peakMiB);
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cli_ms"] = sumCli.wallMs / n;
+    state.counters["bare_ms"] = sumBare.wallMs / n;
+    state.counters["cli_per_bare"] = sumBare.wallMs > 0 ? sumCli.wallMs / sumBare.wallMs : 0;
+    state.counters["cli_cpu_ms"] = sumCli.cpuMs / n;
+    state.counters["bare_cpu_ms"] = sumBare.cpuMs / n;
+    state.counters["cli_cpu_per_bare"] = sumBare.cpuMs > 0 ? sumCli.cpuMs / sumBare.cpuMs : 0;
+    state.counters["cli_peak_mib"] = peakCli;
+    state.counters["bare_peak_mib"] = peakBare;
 }
 
 // The view around a 600 dpi A4 form image with 40 fields over it.
@@ -247,6 +329,13 @@ BENCHMARK(BarePdfWriterLoop)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Name("BarePdfWriterLoop_again");
+BENCHMARK(CommandLineBesideBareProgram)
+    ->ArgName("image")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->UseRealTime();
 
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

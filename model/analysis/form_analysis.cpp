@@ -403,6 +403,8 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
     DropEmptyFrames(*outerCells, *innerCells);
 }
 
+void ReleaseAnalysisMemory() { ReleaseBorderWorkMemory(); }
+
 void ExtractCells(HGLOBAL hImageHeader, HGLOBAL hImageBits, int dpi, CTmpl *tmpl, OutLine **outerCells,
                   OutLine **innerCells) {
     int width = 0, height = 0;

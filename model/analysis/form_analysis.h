@@ -32,6 +32,12 @@ void ExtractCells(HGLOBAL hImageBits, int imageWidth, int imageHeight, int dpi, 
 void ExtractCells(HGLOBAL hImageHeader, HGLOBAL hImageBits, int dpi, CTmpl *tmpl, OutLine **outerCells,
                   OutLine **innerCells);
 
+// The analysis keeps its page-sized working planes (some 20 MB at 600 dpi)
+// for the next call, as a batch of pages or of cells goes faster on memory
+// it has already touched; this gives them back. A holder of one form calls
+// it when its analysis is done.
+void ReleaseAnalysisMemory();
+
 // A new zero-filled block of the same size holding the image dilated by one
 // pixel (ExpandImageBits over the whole image); null on failure, with the
 // message of the step that failed.

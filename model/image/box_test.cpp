@@ -3,7 +3,9 @@
 #include "model/image/work_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -27,15 +29,29 @@ const uint8_t *Row(const uint8_t *rows, int y, int bytesPerRow) {
 int CountZeroBits(uint8_t b) { return 8 - __builtin_popcount(b); }
 int CountOneBits(uint8_t b) { return __builtin_popcount(b); }
 
+// Row-wise: the band's bytes of every row ORed into one row (eight bytes at
+// a time), then the white columns of that row counted. A column of ink
+// down the band reads the rows in memory order, not across them.
 int CountWhiteColumns(const uint8_t *rows, const RECT &band, int bytesPerRow, int allowance) {
-    int white = 0;
-    for (int k = band.left / 8; k <= band.right / 8; ++k) {
-        uint8_t ored = 0;
-        for (int y = band.top; y <= band.bottom; ++y)
-            ored |= Row(rows, y, bytesPerRow)[k];
-        const uint8_t mask = ColumnMask(k, band.left, band.right);
-        white += CountOneBits(uint8_t(~ored & mask));
+    const int k0 = band.left / 8, k1 = band.right / 8;
+    const size_t n = size_t(k1 - k0 + 1);
+    std::vector<uint8_t> ored(n, 0);
+    for (int y = band.top; y <= band.bottom; ++y) {
+        const uint8_t *r = Row(rows, y, bytesPerRow) + k0;
+        size_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, ored.data() + k, 8);
+            std::memcpy(&b, r + k, 8);
+            a |= b;
+            std::memcpy(ored.data() + k, &a, 8);
+        }
+        for (; k < n; ++k)
+            ored[k] |= r[k];
     }
+    int white = 0;
+    for (int k = k0; k <= k1; ++k)
+        white += CountOneBits(uint8_t(~ored[size_t(k - k0)] & ColumnMask(k, band.left, band.right)));
     return white <= allowance ? 1 : 0;
 }
 
@@ -50,15 +66,33 @@ int CountWhiteColumns8(const uint8_t *rows, const RECT &band, int bytesPerRow, i
     return white <= allowance ? 1 : 0;
 }
 
-int CountWhiteRows(const uint8_t *rows, const RECT &band, int bytesPerRow, int allowance) {
-    int white = 0;
-    for (int y = band.top; y <= band.bottom; ++y) {
-        const uint8_t *r = Row(rows, y, bytesPerRow);
-        bool ink = false;
-        for (int k = band.left / 8; k <= band.right / 8 && !ink; ++k)
-            ink = (r[k] & ColumnMask(k, band.left, band.right)) != 0;
-        white += ink ? 0 : 1;
+namespace {
+// Whether bytes [k0, k1] of a row hold ink under the band's edge masks.
+bool RowHasInk(const uint8_t *r, int k0, int k1, uint8_t m0, uint8_t m1) {
+    if (k0 == k1)
+        return (r[k0] & m0 & m1) != 0;
+    if ((r[k0] & m0) || (r[k1] & m1))
+        return true;
+    int k = k0 + 1;
+    for (; k + 8 <= k1; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, r + k, 8);
+        if (v)
+            return true;
     }
+    for (; k < k1; ++k)
+        if (r[k])
+            return true;
+    return false;
+}
+} // namespace
+
+int CountWhiteRows(const uint8_t *rows, const RECT &band, int bytesPerRow, int allowance) {
+    const int k0 = band.left / 8, k1 = band.right / 8;
+    const uint8_t m0 = ColumnMask(k0, band.left, band.right), m1 = ColumnMask(k1, band.left, band.right);
+    int white = 0;
+    for (int y = band.top; y <= band.bottom; ++y)
+        white += RowHasInk(Row(rows, y, bytesPerRow), k0, k1, m0, m1) ? 0 : 1;
     return white <= allowance ? 1 : 0;
 }
 
@@ -74,12 +108,28 @@ int CountWhiteRows8(const uint8_t *rows, const RECT &band, int bytesPerRow, int 
     return white <= allowance ? 1 : 0;
 }
 
-long long CountInkPixels(const uint8_t *rows, const RECT &rc, int bytesPerRow) {
+// Whole bytes between the edge bytes, eight at a time; the bit counts are
+// the processor's own where it has them.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) long long
+CountInkPixels(const uint8_t *rows, const RECT &rc, int bytesPerRow) {
+    const int k0 = rc.left / 8, k1 = rc.right / 8;
+    const uint8_t m0 = ColumnMask(k0, rc.left, rc.right), m1 = ColumnMask(k1, rc.left, rc.right);
     long long ink = 0;
     for (int y = rc.top; y <= rc.bottom; ++y) {
         const uint8_t *r = Row(rows, y, bytesPerRow);
-        for (int k = rc.left / 8; k <= rc.right / 8; ++k)
-            ink += CountOneBits(uint8_t(r[k] & ColumnMask(k, rc.left, rc.right)));
+        if (k0 == k1) {
+            ink += std::popcount(unsigned(r[k0] & m0 & m1));
+            continue;
+        }
+        ink += std::popcount(unsigned(r[k0] & m0)) + std::popcount(unsigned(r[k1] & m1));
+        int k = k0 + 1;
+        for (; k + 8 <= k1; k += 8) {
+            uint64_t v;
+            std::memcpy(&v, r + k, 8);
+            ink += std::popcount(v);
+        }
+        for (; k < k1; ++k)
+            ink += std::popcount(unsigned(r[k]));
     }
     return ink;
 }

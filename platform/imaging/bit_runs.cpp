@@ -376,11 +376,20 @@ void FullRows(const std::vector<RowRun> &runs, Labeller &own, const std::vector<
 
 } // namespace
 
+namespace {
+// Reused between calls: a page holds hundreds of thousands of runs.
+std::vector<RowRun> &WhiteRuns() {
+    thread_local std::vector<RowRun> runs;
+    return runs;
+}
+} // namespace
+
+void ReleaseLabellingMemory() { std::vector<RowRun>().swap(WhiteRuns()); }
+
 Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
     Labeller ink, white;
     std::vector<Run> prevInk, curInk, prevWhite, curWhite;
-    // Reused between calls: a page holds hundreds of thousands of runs.
-    thread_local std::vector<RowRun> whiteRuns;
+    std::vector<RowRun> &whiteRuns = WhiteRuns();
     whiteRuns.clear();
     const size_t rowBytes = size_t(plane.words) * sizeof(uint64_t);
     for (int y = 0; y < plane.height; ++y) {

@@ -60,5 +60,7 @@ struct Labelling {
 // Labels the plane. With `withWhite` false only ink is labelled (and the ink
 // components' `outside` entries are -1).
 Labelling LabelPlane(const BitPlane &plane, bool withWhite);
+// Frees what LabelPlane keeps for the next call of the thread.
+void ReleaseLabellingMemory();
 
 } // namespace borders_detail

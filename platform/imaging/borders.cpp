@@ -93,6 +93,16 @@ struct Boxes {
     std::vector<RECT> cells;
 };
 
+// The planes one analysis works in, kept for the next call of the thread.
+struct WorkMemory {
+    BitPlane plane;
+    borders_detail::LineWorkScratch scratch;
+};
+WorkMemory &Work() {
+    thread_local WorkMemory work;
+    return work;
+}
+
 Boxes AnalyseBoxes(const Request &q, int dpi) {
     // Dropouts of 0.3 mm close; strokes of 4 mm and more are lines, longer
     // than the strokes of ordinary type; rules up to 0.7 mm thick (and the
@@ -108,10 +118,10 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
     const int margin = (sizes.gap + 1 + 7) / 8 * 8;
     const int minCell = std::max(3, MmToPixels(dpi, 1.5));
 
-    // Kept between calls: a page's plane is megabytes, and fresh memory
-    // costs page faults on every call.
-    thread_local BitPlane plane;
-    thread_local borders_detail::LineWorkScratch scratch;
+    // Kept between calls until ReleaseBorderWorkMemory: a page's plane is
+    // megabytes, and fresh memory costs page faults on every call.
+    BitPlane &plane = Work().plane;
+    borders_detail::LineWorkScratch &scratch = Work().scratch;
     borders_detail::CopyArea(q.rows, q.bytesPerRow, q.left, q.top, q.right, q.bottom, margin, plane);
     borders_detail::KeepLineWork(plane, sizes, scratch);
     const Labelling lab = borders_detail::LabelPlane(plane, true);
@@ -190,8 +200,13 @@ struct CachedBoxes {
     Boxes boxes;
 };
 
-const Boxes &BoxesFor(const Request &q, int dpi) {
+CachedBoxes &Cache() {
     thread_local CachedBoxes cache;
+    return cache;
+}
+
+const Boxes &BoxesFor(const Request &q, int dpi) {
+    CachedBoxes &cache = Cache();
     const size_t n = size_t(q.bytesPerRow) * size_t(q.bottom - q.top + 1);
     const uint8_t *rows = q.rows + size_t(q.top) * size_t(q.bytesPerRow);
     if (cache.valid && cache.bytesPerRow == q.bytesPerRow && cache.left == q.left && cache.top == q.top &&
@@ -310,4 +325,10 @@ int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi
 int nExtract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
                              OutLine **result, int minSize) {
     return ExtractPieces(hImage, bytesPerRow, height, area, result, minSize);
+}
+
+void ReleaseBorderWorkMemory() {
+    Work() = WorkMemory{};
+    Cache() = CachedBoxes{};
+    borders_detail::ReleaseLabellingMemory();
 }

@@ -47,3 +47,9 @@ int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi
 // one when it is null).
 int nExtract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,
                              OutLine **result, int minSize);
+
+// Gives back the working memory the calls of this thread keep for the next
+// one (the planes of a page are megabytes, and the last analysis with a
+// copy of its rows). Call when a batch of calls ends; the next call simply
+// allocates again.
+void ReleaseBorderWorkMemory();

@@ -134,12 +134,9 @@ int16_t ReadBmp(const std::string &path, RowSink &sink) {
         const uint8_t *src = file.data() + h.offBits + h.rowBytes * uint64_t(i);
         const int32_t y = h.topDown ? i : h.height - 1 - i;
         switch (h.bitCount) {
-        case 1: {
-            const size_t n = size_t(h.width + 7) / 8;
-            for (size_t k = 0; k < n; ++k)
-                line[k] = invert ? uint8_t(~src[k]) : src[k];
+        case 1:
+            CopyBits(line.data(), src, size_t(h.width + 7) / 8, invert);
             break;
-        }
         case 4:
             for (int32_t x = 0; x < h.width; ++x)
                 line[size_t(x)] = ink[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];

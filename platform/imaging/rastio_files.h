@@ -4,6 +4,7 @@
 #include "platform/imaging/rastio.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,24 @@ int16_t WriteTiff(const CPictInfo &pi, const std::string &path);
 // Resolution from a BMP's pixels per metre, rounded (7874 -> 200).
 int DpiFromPixelsPerMetre(uint32_t ppm);
 uint32_t PixelsPerMetreFromDpi(int dpi);
+
+// n bytes of packed bits, turned over when `invert`: eight bytes at a time
+// (a row of a 600 dpi page is some 600 bytes, and pages have thousands).
+inline void CopyBits(uint8_t *dst, const uint8_t *src, size_t n, bool invert) {
+    if (!invert) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, src + k, 8);
+        v = ~v;
+        std::memcpy(dst + k, &v, 8);
+    }
+    for (; k < n; ++k)
+        dst[k] = uint8_t(~src[k]);
+}
 
 // Density of a colour: 0 white .. 255 black.
 inline uint8_t InkOf(int r, int g, int b) {

@@ -57,9 +57,7 @@ public:
         const size_t w = m_l.width;
         const bool blackIsZero = m_l.photometric == PHOTOMETRIC_MINISBLACK;
         if (m_l.bilevel()) {
-            const size_t n = (w + 7) / 8;
-            for (size_t k = 0; k < n; ++k)
-                m_out[k] = blackIsZero ? uint8_t(~raw[k]) : raw[k];
+            CopyBits(m_out.data(), raw, (w + 7) / 8, blackIsZero);
             m_sink.row(y, m_out.data());
             return;
         }

@@ -321,6 +321,9 @@ void CMainFrame::RestoreSavedMode(int32_t saved) {
     const auto mode = static_cast<WPARAM>(saved & 0xFFFF);
     const auto value = static_cast<LPARAM>(static_cast<int16_t>((saved >> 16) & 0xFFFF));
     platform::SendMessage(m_view.target, UM_SETMODE, mode, value);
+    // The task's window is gone: the keys and the accelerators are the
+    // form's again, wherever the desktop would have put the activation.
+    activateWindow();
 }
 
 void CMainFrame::OnHelpTopics() {

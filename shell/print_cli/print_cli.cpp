@@ -89,15 +89,15 @@ std::optional<int> RunCommandLinePrint(const QStringList &arguments) {
     QDir().mkpath(QString::fromStdString(app.WorkFolderPath()));
     ScopedImageLoadEnvironment imageLoad(&app);
 
-    // The form is opened in a view that is never shown: as the open command
-    // opens it, or, when only the text is printed, without the image it
-    // would never draw.
+    // The form is opened in a view that is never shown, for printing only:
+    // no display image, no cells, and no image at all when only the text is
+    // printed.
     CVorlanView view;
     view.resize(800, 600);
     view.OnInitialUpdate();
     int result = 1;
     const std::string form = QFile::encodeName(arguments[2]).toStdString();
-    if (app.m_env.bPrintTextOnly ? view.OpenDocumentForTextPrint(form) : view.OpenDocument(form)) {
+    if (view.OpenDocumentForPrint(form, !app.m_env.bPrintTextOnly)) {
         AppPrinter() = *printer;
         view.SetPrinter(*printer);
         view.m_nPrintRange = 0; // every record

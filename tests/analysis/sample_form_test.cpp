@@ -127,3 +127,25 @@ INSTANTIATE_TEST_SUITE_P(Dpi, SampleForms,
                          });
 
 } // namespace
+
+// A realistic invoice at the scanner's resolutions: each of its 63 boxes is
+// found once (a dotted or tick comb as one cell), and nothing comes from its
+// title or its printed labels.
+class InvoiceForms : public ::testing::TestWithParam<int> {};
+
+TEST_P(InvoiceForms, EveryBoxOnceAndNothingFromThePrintedText) {
+    Form f = Form::A4(GetParam());
+    const synthetic::InvoiceForm inv = synthetic::DrawInvoiceForm(f);
+    ASSERT_EQ(inv.boxes.size(), 63u);
+    AnalysedForm a(f);
+    a.analyse();
+    const std::vector<RECT> cells = a.innerRects();
+    for (const RECT &box : inv.boxes)
+        EXPECT_EQ(CellsHolding(cells, box), 1) << box.left << "," << box.top;
+    EXPECT_EQ(cells.size(), inv.boxes.size());
+    for (const RECT &area : inv.textAreas)
+        for (const RECT &r : cells)
+            EXPECT_FALSE(Holds(area, CentreX(r), CentreY(r))) << r.left << "," << r.top;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, InvoiceForms, ::testing::Values(300, 600));

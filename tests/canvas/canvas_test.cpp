@@ -7,6 +7,7 @@
 #include "support/test_view_stub.h"
 #include "view/canvas/pict_frame.h"
 #include "view/canvas/pict_view.h"
+#include "view/canvas/zoom_image.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ TEST_F(CanvasTest, CorrectionMovesTheImageOrThePaper) {
 }
 
 // A reducer that never succeeds.
-QImage FailingReducer(const CPictInfo &, const QList<QRgb> &, double) { return {}; }
+QImage FailingReducer(const CPictInfo &, const QList<QRgb> &, double, BilevelReduction) { return {}; }
 
 TEST_F(CanvasTest, ReducedPicturesAreMadeOncePerLevel) {
     Open(2000, 3000);
@@ -258,13 +259,65 @@ TEST(ReducePictTest, InkLandsWhereTheScaleSaysForEveryFactor) {
     const QList<QRgb> colours = DisplayColours(image.pict, nullptr);
     for (double scale : {1.0 / 2, 1.0 / 4, 1.0 / 6, 1.0 / 8, 1.0 / 12, 1.0 / 16, 0.4, 0.3, 0.05}) {
         SCOPED_TRACE(scale);
-        const QImage img = ReducePict(image.pict, colours, scale);
+        const QImage img = ReducePict(image.pict, colours, scale, BilevelReduction::Grey);
         ASSERT_FALSE(img.isNull());
         EXPECT_NEAR(img.width(), 960 * scale, 1.0);
         EXPECT_LT(qGray(img.pixel(int(288 * scale), int(480 * scale))), 64);
         EXPECT_GT(qGray(img.pixel(int(96 * scale), int(480 * scale))), 192);
         EXPECT_GT(qGray(img.pixel(int(288 * scale), int(96 * scale))), 192);
     }
+}
+
+// A bi-level page is now shown from its own bits in the grey method too:
+// at every zoom its picture has the very grey levels the grey copy of it
+// gave, and at full size the same black and white.
+TEST(ReducePictTest, BilevelBitsGiveThePicturesOfTheirGreyCopy) {
+    TestFormImage image(1203, 917, 300);
+    image.Blacken(10, 10, 400, 12);
+    image.Blacken(10, 10, 12, 600);
+    image.Blacken(401, 300, 1202, 305);
+    for (int i = 0; i < 3000; ++i) { // specks: every grey level a reduction makes
+        const int x = (i * 7919) % 1203, y = (i * 104729) % 917;
+        image.Blacken(x, y, x + 1 + i % 3, y + 1 + i % 2);
+    }
+    CPictInfo grey;
+    InitCPictInfo(&grey);
+    ASSERT_EQ(MakeGrayScaleDataFromBinData(&image.pict, &grey), 1);
+    const QList<QRgb> bits = DisplayColours(image.pict, nullptr), levels = DisplayColours(grey, nullptr);
+    for (double scale : {1.0 / 2, 1.0 / 4, 1.0 / 6, 1.0 / 8, 1.0 / 12, 1.0 / 16, 0.4, 0.3, 0.128, 0.05}) {
+        SCOPED_TRACE(scale);
+        const QImage fromBits = ReducePict(image.pict, bits, scale, BilevelReduction::Grey);
+        ASSERT_FALSE(fromBits.isNull());
+        EXPECT_EQ(fromBits, ReducePict(grey, levels, scale, BilevelReduction::Grey));
+    }
+    ZoomImageCache a, b;
+    EXPECT_EQ(a.At(image.pict, bits, 1.0, true).convertToFormat(QImage::Format_RGB32),
+              b.At(grey, levels, 1.0, true).convertToFormat(QImage::Format_RGB32));
+    ClearCPictInfo(&grey);
+}
+
+// The canvas's own expansion of a black-and-white part gives the very
+// pixels the paint engine's conversion gives, at every bit offset of the
+// part's edges; other pictures are left to the engine.
+TEST(ExpandMonoPartTest, SamePixelsAsTheEnginesConversion) {
+    QImage mono(203, 37, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    uint32_t seed = 7;
+    for (int y = 0; y < mono.height(); ++y)
+        for (qsizetype k = 0; k < mono.bytesPerLine(); ++k) {
+            seed = seed * 1103515245u + 12345u;
+            mono.scanLine(y)[k] = uchar(seed >> 23);
+        }
+    QImage out;
+    for (const QRect &part : {QRect(0, 0, 203, 37), QRect(1, 2, 9, 5), QRect(7, 0, 2, 37), QRect(8, 3, 64, 1),
+                              QRect(13, 5, 190, 30), QRect(200, 36, 3, 1), QRect(3, 4, 5, 6)}) {
+        SCOPED_TRACE(testing::Message() << part.x() << "," << part.y() << " " << part.width() << "x"
+                                        << part.height());
+        ASSERT_TRUE(ExpandMonoPart(mono, part, out));
+        EXPECT_EQ(out, mono.copy(part).convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_FALSE(ExpandMonoPart(mono, QRect(190, 0, 20, 5), out)); // beyond the picture
+    EXPECT_FALSE(ExpandMonoPart(mono.convertToFormat(QImage::Format_Grayscale8), QRect(0, 0, 5, 5), out));
 }
 
 TEST_F(CanvasTest, FailedReductionScalesTheFullImage) {

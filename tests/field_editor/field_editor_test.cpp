@@ -34,6 +34,8 @@ protected:
         two = AddField({40, 100, 240, 140});
         image = AddField({40, 160, 240, 200}, 0, true);
         multi = AddField({300, 40, 500, 200}, ATTR_LAYOUT_MULTILINE);
+        // Editors live in text input; nothing is selected yet, so none opens.
+        view->SetMode(MODE_INPUT, 1);
         app->m_bModified = FALSE;
         frame->show();
     }

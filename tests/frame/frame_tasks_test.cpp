@@ -101,6 +101,25 @@ TEST_F(FrameTasksTest, EachModelessDialogBringsBackTheModeItReplaced) {
     EXPECT_EQ(ModeRequests().size(), 4u);
 }
 
+TEST_F(FrameTasksTest, TheMainWindowIsActiveAgainWhenATaskDialogEnds) {
+    // Without it the accelerators (the zoom keys while typing) would wait
+    // for a click on the form.
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    for (UINT command : {ID_EDIT_FIND, ID_EDIT_REPLACE}) {
+        SCOPED_TRACE(command);
+        frame->OnCommand(command);
+        QWidget *dlg = command == ID_EDIT_FIND ? frame->m_pFindDlg.data() : frame->m_pReplaceDlg.data();
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        platform::SendMessage(frame.get(), command == ID_EDIT_FIND ? UM_ENDFIND : UM_ENDREPLACE);
+        Settle();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        EXPECT_EQ(QApplication::activeWindow(), frame.get());
+    }
+}
+
 TEST_F(FrameTasksTest, ReplaceTakesASnapshotFirstAndASavedValueOfMinusOneComesBack) {
     view->SetAnswer(UM_SETMODE, Packed(1, -1));
     frame->OnCommand(ID_EDIT_REPLACE);

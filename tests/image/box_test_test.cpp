@@ -124,3 +124,34 @@ TEST(BoxCounting, HelpersCountOnWholeBytesWithMasks) {
     EXPECT_EQ(CountWhiteColumns8(grey, Rect(0, 0, 3, 1), 4, 2), 1);
     EXPECT_EQ(CountWhiteRows8(grey, Rect(2, 0, 3, 1), 4, 0), 0);
 }
+
+// The bit counts over whole words agree with the byte-a-pixel forms on rows
+// wide enough for the eight-byte steps, at every kind of band edge.
+TEST(BoxCounting, WordStepsAgreeWithThePixelForms) {
+    const int bpr = 40, h = 9;
+    std::vector<uint8_t> bits(size_t(bpr) * h), grey(size_t(bpr) * 8 * h, 0);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < bits.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Sparse ink, and whole white or black stretches for the early exits.
+        const uint8_t v = uint8_t(seed >> 24);
+        bits[i] = (i / bpr) % 3 == 1 ? 0 : (i / bpr) % 3 == 2 ? uint8_t(v & (v >> 3) & (v >> 5)) : v;
+    }
+    bits[size_t(4 * bpr + 20)] = 0xFF;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < bpr * 8; ++x)
+            grey[size_t(y) * bpr * 8 + size_t(x)] = (bits[size_t(y) * bpr + size_t(x / 8)] >> (7 - x % 8)) & 1 ? 200 : 0;
+    const RECT bands[] = {Rect(0, 0, 319, 8), Rect(3, 1, 300, 7),  Rect(9, 0, 10, 8),   Rect(7, 2, 8, 2),
+                          Rect(8, 0, 71, 8),  Rect(15, 3, 88, 5),  Rect(17, 0, 163, 8), Rect(160, 4, 167, 4),
+                          Rect(1, 1, 318, 1), Rect(64, 2, 255, 6)};
+    for (const RECT &b : bands) {
+        SCOPED_TRACE(testing::Message() << b.left << "," << b.top << "," << b.right << "," << b.bottom);
+        EXPECT_EQ(CountInkPixels(bits.data(), b, bpr), CountInkPixels8(grey.data(), b, bpr * 8));
+        for (int allowance : {0, 1, 3, 40, 200}) {
+            EXPECT_EQ(CountWhiteColumns(bits.data(), b, bpr, allowance),
+                      CountWhiteColumns8(grey.data(), b, bpr * 8, allowance));
+            EXPECT_EQ(CountWhiteRows(bits.data(), b, bpr, allowance),
+                      CountWhiteRows8(grey.data(), b, bpr * 8, allowance));
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "model/image_correction/correction_messages.h"
 #include "model/image_correction/work_file_change.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "shell/app/vorlan_app.h"
@@ -19,13 +20,17 @@
 #include "view/dialogs/skew_correct_dlg.h"
 #include "view/form_view/vorlan_view.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -310,6 +315,99 @@ TEST_F(ImageEditViewTest, DrawnLineStraightensThePageAndEndsTheModeOnlyAfterTheT
                 bottom = std::max(bottom, y);
             }
     EXPECT_LE(bottom - top, 2 + 2 + 1);
+}
+
+// A drag with the left button on the canvas, as the mouse gives it.
+void Drag(QWidget *canvas, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+    QTest::mousePress(canvas, Qt::LeftButton, mods, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint p = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(canvas->mapToGlobal(p)), Qt::NoButton,
+                         Qt::LeftButton, mods);
+        QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, mods, to);
+}
+
+TEST_F(ImageEditViewTest, StraightenedAlongADrawnLineF6MakesTheFieldsOfTheWholePage) {
+    frame->show();
+    // What F6 makes on the page scanned straight.
+    Form straight(1216, 1000, 300);
+    DrawRuledPage(straight);
+    Open(straight);
+    view->ExecuteCommand(ID_FIELD_AUTOCREATE);
+    const int expected = view->m_attrList.GetCount();
+    ASSERT_GT(expected, 10);
+    platform::SendMessage(view, UM_SELECTFIELD, 0, -1);
+    view->m_attrList.RemoveAll();
+    ClearTmpl(view->m_tmpl);
+
+    // The same page scanned 2 degrees crooked, straightened along the lower
+    // table's top rule drawn with the mouse, as the frame's skew prompt runs it.
+    const double angle = 2.0;
+    const int cx = 608, cy = 500;
+    Form crooked(1216, 1000, 300);
+    crooked.setSkew(angle, cx, cy);
+    DrawRuledPage(crooked);
+    Open(crooked);
+    view->SetMode(MODE_FIELD_CREATE, 0);
+    const LRESULT saved = platform::SendMessage(view, UM_SETMODE, MODE_SKEW, -1);
+    CPictView *canvas = view->m_wndPictFrame.Canvas();
+    auto onRule = [&](int x) {
+        const double a = angle * M_PI / 180.0, dx = x - cx, dy = crooked.mm(60) + 1 - cy;
+        return canvas->ImageToCanvas(int(std::lround(cx + dx * std::cos(a) - dy * std::sin(a))),
+                                     int(std::lround(cy + dx * std::sin(a) + dy * std::cos(a))));
+    };
+    Drag(canvas, onRule(crooked.mm(12)), onRule(crooked.mm(88)));
+    ASSERT_TRUE(view->m_wndPictFrame.IsBandShown());
+    platform::SendMessage(view, UM_APPLYSKEW);
+    platform::DeliverPostedMessages();
+    ASSERT_EQ(FrameGot(UM_ENDSKEW), 1);
+    platform::SendMessage(view, UM_SETMODE, WPARAM(saved & 0xFFFF), LPARAM(int16_t((saved >> 16) & 0xFFFF)));
+    EXPECT_FALSE(view->m_wndPictFrame.IsBandShown());
+
+    view->ExecuteCommand(ID_FIELD_AUTOCREATE);
+    EXPECT_EQ(view->m_attrList.GetCount(), expected);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ImageEditViewTest, ABandOrSkewLineLeftBehindByAModeChangeErasesNothing) {
+    frame->show();
+    struct Case {
+        const char *name;
+        std::function<void(CPictView *)> leave; // draws a band, then changes the mode
+    };
+    const Case cases[] = {
+        {"skew line, prompt cancelled",
+         [&](CPictView *canvas) {
+             const LRESULT saved = platform::SendMessage(view, UM_SETMODE, MODE_SKEW, -1);
+             Drag(canvas, canvas->ImageToCanvas(20, 20), canvas->ImageToCanvas(300, 180));
+             platform::SendMessage(view, UM_SETMODE, WPARAM(saved & 0xFFFF),
+                                   LPARAM(int16_t((saved >> 16) & 0xFFFF)));
+         }},
+        {"Shift band, then text input and back",
+         [&](CPictView *canvas) {
+             Drag(canvas, canvas->ImageToCanvas(20, 20), canvas->ImageToCanvas(300, 180), Qt::ShiftModifier);
+             ASSERT_TRUE(view->m_wndPictFrame.IsBandShown());
+             view->ExecuteCommand(ID_MODE_INPUT);
+             view->ExecuteCommand(ID_MODE_FIELD);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f(320, 200, 300);
+        f.fill(Rect(0, 0, 319, 199));
+        Open(f);
+        view->SetMode(MODE_FIELD_CREATE, 0);
+        app->m_bImageModified = FALSE;
+        const Bits before = Image();
+        c.leave(view->m_wndPictFrame.Canvas());
+        EXPECT_FALSE(view->m_wndPictFrame.IsBandShown());
+        view->ExecuteCommand(ID_IMAGE_ERASE);
+        EXPECT_EQ(Image(), before);
+        EXPECT_NE(view->m_undo.GetType(), UNDO_IMAGE_ERASE);
+        EXPECT_FALSE(app->m_bImageModified);
+    }
 }
 
 TEST_F(ImageEditViewTest, CancelOfTheSkewModeIsPassedToTheFrame) {

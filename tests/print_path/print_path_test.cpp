@@ -1030,4 +1030,80 @@ TEST_F(PrintCommandLineTest, TextOnlyPrintOpensTheFormWithoutItsImage) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(broken)));
 }
 
+// Over the image: the form is opened for printing only, and every page is
+// the form image itself at true size, cut at the paper's printable edge (the
+// image here is wider than the paper). The rasteriser may put an edge a
+// pixel off, so each dark page pixel needs ink within a pixel of it on the
+// form, and each ink pixel a dark page pixel within a pixel.
+TEST_F(PrintCommandLineTest, PrintOverTheImageGivesTheImagesOwnPixels) {
+    CVorlanSettings settings;
+    settings.SetDefaultSettings();
+    settings.m_env.bPrintTextOnly = 0;
+    ASSERT_TRUE(SaveSettingsFile(home.file(kSettingsFileName), settings));
+    synthetic::Form form = synthetic::Form::A4(300);
+    synthetic::DrawSampleForm(form);
+    for (int i = 0; i < 400; ++i) // specks up to the right and bottom edges
+        form.setPixel(form.width() - 1 - (i * 37) % 90, form.height() - 1 - (i * 53) % 70);
+    form.fill(synthetic::Rect(form.width() - 40, 100, form.width() - 1, 160));
+    const std::string base = work.file("overimage");
+    testsupport::SavedFormSpec spec;
+    spec.width = form.width();
+    spec.height = form.height();
+    spec.records = 2;
+    spec.fields = 1;
+    spec.value = [](int, int) { return std::string(); };
+    spec.paint = [&form](std::vector<uint8_t> &rows) {
+        const size_t bpr = size_t(PictBytesPerRow(form.width(), 1));
+        for (int y = 0; y < form.height(); ++y)
+            std::memcpy(rows.data() + size_t(form.height() - 1 - y) * bpr,
+                        form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+    };
+    ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
+    const std::string out = work.file("overimage.pdf");
+    QString err;
+    ASSERT_EQ(run({QStringLiteral("/pt"), QString::fromStdString(base), QString::fromStdString(out)}, err), 0)
+        << err.toStdString();
+    ASSERT_EQ(PdfPages(out), 2);
+    QImageReader::setAllocationLimit(0);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const QString prefix = QString::fromStdString(work.file("overimage"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                           QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                           QString::number(page), QStringLiteral("-singlefile"), QString::fromStdString(out),
+                           prefix});
+        const QImage raster =
+            QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(raster.isNull());
+        ASSERT_LT(raster.width(), form.width());
+        const int w = raster.width(), h = std::min(raster.height(), form.height());
+        auto dark = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h && raster.constScanLine(y)[x] < 160; // a lone speck may straddle two pixels
+        };
+        auto near = [](auto &&at, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (at(x + dx, y + dy))
+                        return true;
+            return false;
+        };
+        auto ink = [&](int x, int y) { return form.pixel(x, y); };
+        long darkAlone = 0, inkAlone = 0, darkPixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (dark(x, y)) {
+                    ++darkPixels;
+                    darkAlone += !near(ink, x, y);
+                }
+                // The printable edge cuts through the last columns' pixels.
+                if (x < w - 2 && y < h - 1 && form.pixel(x, y))
+                    inkAlone += !near(dark, x, y);
+            }
+        EXPECT_GT(darkPixels, 100000);
+        EXPECT_EQ(darkAlone, 0);
+        EXPECT_EQ(inkAlone, 0);
+    }
+}
+
 } // namespace

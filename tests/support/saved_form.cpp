@@ -33,6 +33,8 @@ bool WriteSavedForm(const std::string &base, const SavedFormSpec &spec) {
             }
         }
     }
+    if (spec.paint)
+        spec.paint(bits);
     std::string image = base + ".vlp";
     pi.pszFileName = image.data();
     pi.pBits = bits.data();

@@ -334,6 +334,70 @@ SampleForm DrawSampleForm(Form &f) {
     return s;
 }
 
+InvoiceForm DrawInvoiceForm(Form &f) {
+    InvoiceForm inv;
+    auto mm = [&f](double v) { return f.mm(v); };
+    auto box = [&](double x, double y, double w, double h) {
+        inv.boxes.push_back(f.box(Rect(mm(x), mm(y), mm(x + w), mm(y + h))).inner);
+    };
+    // A printed label left of a box, as the form's own type.
+    auto label = [&](double x, double y, double w, unsigned seed) {
+        const RECT area = Rect(mm(x), mm(y), mm(x + w), mm(y + 4));
+        f.text(area, mm(3), seed);
+        inv.textAreas.push_back(area);
+    };
+    // Title: three large glyphs.
+    const Glyph title[] = {Glyph::Kuni, Glyph::Kuchi, Glyph::Kuni};
+    for (int i = 0; i < 3; ++i)
+        f.glyph(title[i], mm(80 + i * 18), mm(10), mm(14), mm(14.0 / 8));
+    inv.textAreas.push_back(Rect(mm(80), mm(10), mm(134), mm(24)));
+    // Date and number at the top right.
+    label(140, 30, 15, 31);
+    box(157, 28, 40, 8);
+    label(140, 40, 15, 32);
+    box(157, 38, 40, 8);
+    // The customer: postal comb 3 + 4, address, name.
+    label(15, 32, 6, 33);
+    const int cw = mm(5), ch = mm(7);
+    for (const Drawn &d : {f.comb(mm(22), mm(30), cw, ch, 3), f.comb(mm(42), mm(30), cw, ch, 4)})
+        inv.boxes.insert(inv.boxes.end(), d.cells.begin(), d.cells.end());
+    label(15, 44, 12, 34);
+    box(30, 42, 95, 10);
+    label(15, 57, 12, 35);
+    box(30, 55, 80, 12);
+    // Our company: printed lines of text and a seal box.
+    const RECT ours = Rect(mm(140), mm(52), mm(180), mm(72));
+    f.text(ours, mm(3), 36);
+    inv.textAreas.push_back(ours);
+    box(183, 55, 15, 15);
+    // Items: header row labelled, ten rows.
+    const std::vector<int> cols{mm(85), mm(20), mm(30), mm(40)};
+    std::vector<int> rows(11, mm(8));
+    const Drawn table = f.table(mm(15), mm(80), cols, rows);
+    for (int c = 0; c < 4; ++c)
+        f.label(table.cell(0, c), mm(14), mm(3.5), 40 + unsigned(c));
+    for (int r = 0; r < 11; ++r)
+        for (int c = 0; c < 4; ++c)
+            inv.boxes.push_back(table.cell(r, c));
+    // Subtotal, tax, total: eight digits with ticks, labels before them.
+    CombStyle ticks{Separator::Tick};
+    for (int i = 0; i < 3; ++i) {
+        label(110, 184 + i * 11, 18, 50 + unsigned(i));
+        const Drawn d = f.comb(mm(132), mm(182 + i * 11), mm(7), mm(8), 8, ticks);
+        inv.boxes.push_back(d.inner);
+    }
+    // Bank account number, seven digits between dotted separators.
+    label(15, 222, 25, 60);
+    CombStyle dotted{Separator::Dotted, 0, mm(0.3), mm(0.5)};
+    inv.boxes.push_back(f.comb(mm(42), mm(220), mm(6), mm(8), 7, dotted).inner);
+    // Remarks and two stamp boxes.
+    label(15, 238, 12, 61);
+    box(15, 244, 140, 30);
+    box(165, 250, 15, 15);
+    box(182, 250, 15, 15);
+    return inv;
+}
+
 GlobalImage::GlobalImage(const Form &form) {
     m_handle = GlobalAlloc(GHND, form.rows().size());
     if (!m_handle)

@@ -171,6 +171,20 @@ struct SampleForm {
 };
 SampleForm DrawSampleForm(Form &form);
 
+// A realistic invoice, A4 portrait, millimetre positions: a title in large
+// type, printed labels beside their boxes (date, number, customer, address,
+// our company), a postal comb of 3 + 4 solid boxes, a seal box, a table of
+// 4 columns with a labelled header row and 10 item rows, subtotal, tax and
+// total boxes with tick separators, a bank account number with dotted
+// separators, a remarks box and two stamp boxes. `boxes` lists every ruled
+// box a field could be made on (a comb's boxes one by one, a dotted or tick
+// comb as one box), 63 in all.
+struct InvoiceForm {
+    std::vector<RECT> boxes;     // inner white of each box
+    std::vector<RECT> textAreas; // title and printed labels: no cell may lie there
+};
+InvoiceForm DrawInvoiceForm(Form &form);
+
 // The picture copied into a global block (what the border functions and the
 // working image take), freed with the object.
 class GlobalImage {

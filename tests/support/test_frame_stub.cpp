@@ -16,8 +16,13 @@ void TestFrameStub::SetCentral(QWidget *widget) {
     }
 }
 
-LRESULT TestFrameStub::OnMessage(UINT msg, WPARAM, LPARAM) {
+LRESULT TestFrameStub::OnMessage(UINT msg, WPARAM, LPARAM lParam) {
     messages.push_back(msg);
+    const char *text = platform::FromLParam<const char>(lParam);
+    if (msg == UM_SETFIELDNAME)
+        fieldName = text ? text : "";
+    else if (msg == UM_SHOWFONTNAME)
+        fontName = text ? text : "";
     return 0;
 }
 

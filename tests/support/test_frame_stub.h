@@ -30,6 +30,8 @@ public:
     bool paneReady = false;
     std::vector<std::string> paneCalls; // "hide(a,r)", "show(a,r)"
     std::vector<UINT> messages;         // every message the frame received
+    std::string fieldName;              // the name box's last text (UM_SETFIELDNAME)
+    std::string fontName;               // the format bar's last face (UM_SHOWFONTNAME)
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -13,7 +13,7 @@ namespace {
 constexpr WPARAM kVertical = 0x20;
 constexpr WPARAM kHorizontal = 0x10;
 constexpr WPARAM kShow = 0x01;
-constexpr int kLineStep = 10;
+constexpr int kLineStep = CPictView::kScrollLineStep;
 } // namespace
 
 CPictFrame::CPictFrame(QWidget *parent, platform::MessageTarget *view) : QWidget(parent), m_pView(view) {}

@@ -5,6 +5,7 @@
 #include "platform/global_memory.h"
 #include "platform/messages.h"
 #include "view/form_view/view_host.h"
+#include "view/canvas/field_editor.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>
@@ -140,6 +141,9 @@ void CPictView::Redraw(BOOL erase) {
 }
 
 void CPictView::SetZoomLevel(int level) {
+    // The editor would stay at the old scale's place over another field.
+    if (IFieldEditor *editor = Editor(); editor && !CloseEditor(!editor->IsReadOnly()))
+        return;
     m_bFitScale = FALSE;
     m_nZoomLevel = std::clamp(level, 0, kZoomLevels - 1);
     m_nZoomDivisor = kZoomDivisors[m_nZoomLevel];
@@ -154,10 +158,15 @@ void CPictView::FitToWindow() {
     // Minimised or not laid out yet: a fit to nothing would be meaningless.
     if (!m_bImageShown || !pi || width() <= 0 || height() <= 0 || (frame && frame->size().isEmpty()))
         return;
+    EditorSpot spot;
+    if (!CloseEditorForRescale(spot))
+        return;
     SendMessage(FrameTarget(), UM_SHOWSCROLLBARS, 0x30);
     const int cw = width(), ch = height();
-    if (cw <= 0 || ch <= 0)
+    if (cw <= 0 || ch <= 0) {
+        ReopenEditorAfterRescale(spot);
         return;
+    }
     const int W = pi->nWidth, H = pi->nHeight;
     const int r = std::max((H + ch - 1) / ch, (W + cw - 1) / cw);
     int level = 0;
@@ -169,6 +178,7 @@ void CPictView::FitToWindow() {
     m_bFitScale = TRUE;
     m_dFitScale = std::min(1.0, std::min(double(cw) / W, double(ch) / H));
     RebuildZoomImage();
+    ReopenEditorAfterRescale(spot);
     update();
 }
 
@@ -203,6 +213,9 @@ void CPictView::Step(int level, int x, int y, bool in) {
         update();
         return;
     }
+    EditorSpot spot;
+    if (!CloseEditorForRescale(spot))
+        return;
     // The image point under (x, y) at the old scale.
     const double D = 1.0 / Scale();
     const QPoint o = PositiveCorrection();
@@ -242,6 +255,7 @@ void CPictView::Step(int level, int x, int y, bool in) {
     };
     m_ptOrigin = {place(width(), ix, m_sizeExtent.cx), place(height(), iy, m_sizeExtent.cy)};
     SendMessage(FrameTarget(), UM_SYNCSCROLLPOS);
+    ReopenEditorAfterRescale(spot);
     update();
 }
 
@@ -375,8 +389,14 @@ void CPictView::PaintImage(QPainter &p, const QRect &dirty) {
     const QPoint pos = m_ptOrigin + PositiveCorrection();
     const QRect image(pos, m_pShown->size());
     const QRect part = image & dirty;
-    if (!part.isEmpty())
-        p.drawImage(part.topLeft(), *m_pShown, part.translated(-pos));
+    if (!part.isEmpty()) {
+        // A full-size black-and-white page is expanded part by part; the
+        // paint engine's own conversion of it costs more than the paint.
+        if (ExpandMonoPart(*m_pShown, part.translated(-pos), m_paintBuffer))
+            p.drawImage(part.topLeft(), m_paintBuffer);
+        else
+            p.drawImage(part.topLeft(), *m_pShown, part.translated(-pos));
+    }
 
     p.setPen(QPen(QColor(0x7F, 0x7F, 0x7F), 0));
     const int l = image.left(), t = image.top(), r = image.right(), b = image.bottom();
@@ -446,6 +466,14 @@ void CPictView::focusInEvent(QFocusEvent *event) {
     m_bHasFocus = TRUE;
     if (m_bImageShown)
         update();
+    // In text input the keys belong to the open editor; a command that took
+    // the focus to the canvas and left the editor open hands it back once
+    // it has run.
+    if (m_nMode == CANVAS_INPUT && m_pEditor)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                FocusEditorIfInput();
+        });
 }
 
 void CPictView::focusOutEvent(QFocusEvent *event) {

@@ -54,7 +54,10 @@ public:
     void GetVisibleImageRect(RECT *out) const;
     void SetSelection(const std::vector<DWORD> &fieldNumbers);
     void ClearSelection();
-    void SetMode(int canvasMode) { m_nMode = canvasMode; }
+    // Every change of canvas mode: a drag in progress ends, a kept band or
+    // skew line and the split dividers are dropped, and the editor closes
+    // (committing) or reopens on the first selected field as the mode asks.
+    void SetMode(int canvasMode);
     int GetMode() const { return m_nMode; }
 
     // Display scale: 1 / divisor in step zoom, the fit scale in fit mode.
@@ -91,6 +94,8 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     static constexpr int kZoomLevels = 7;
+    // Canvas pixels of one scroll-bar arrow step and one wheel line.
+    static constexpr int kScrollLineStep = 10;
     static constexpr int kZoomDivisors[kZoomLevels] = {16, 12, 8, 6, 4, 2, 1};
 
     BOOL m_bImageShown = 0;
@@ -147,10 +152,21 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
+    // Tool clicks and Ctrl+wheel on the open editor are the canvas's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPoint ImageCorner() const;
+    void PressAt(QMouseEvent *event);
+    // A click with the zoom or scroll tool at p (canvas pixels); false when
+    // no tool takes it.
+    bool ToolPress(Qt::MouseButton button, QPoint p);
+    // The wheel: Ctrl zooms about p, Shift scrolls sideways, else down/up.
+    void WheelAt(QPoint p, QPoint angle, Qt::KeyboardModifiers mods);
+    // In text input the open editor, not the canvas, takes the keys.
+    void FocusEditorIfInput();
     QPoint ClampToShown(QPoint relative) const;
     void FieldEditPress(QPoint p, QPoint image, Qt::KeyboardModifiers mods);
     void AfterTrackerClick(Qt::KeyboardModifiers mods);
@@ -195,12 +211,24 @@ protected:
     int m_nScreenDpiOverride = 0;
     ZoomImageCache m_zoom;
     const QImage *m_pShown = nullptr; // the picture for the current scale
+    QImage m_paintBuffer;             // the shown part of a black-and-white picture
 
     // ---- in-place field editor (pict_view_editor.cpp)
     // Closes the open editor, committing unless told not to; false (editor
     // kept, user told) when its text cannot be stored.
     bool CloseEditor(bool commit);
     void OpenEditor(int code, int field);
+    // A change of scale moves every field: the editor is closed with commit
+    // and opened again on its field, read-only as before and with its caret
+    // or selection kept. False when the text could not be stored (the
+    // editor stays and the scale must not change).
+    struct EditorSpot {
+        int field = -1;
+        bool readOnly = false;
+    };
+    bool CloseEditorForRescale(EditorSpot &spot);
+    void ReopenEditorAfterRescale(const EditorSpot &spot);
+    void WatchEditor(QWidget *editor);
     QFont EditorFont(const FieldAttrRec &rec) const;
     int ScreenDpi() const;
     QPointer<QWidget> m_pEditor; // CFieldRichEdit or CVerticalFieldEdit

@@ -17,6 +17,8 @@
 #include "platform/paint/field_fonts.h"
 #include "view/form_view/view_modes.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -156,6 +158,10 @@ bool CPictView::CloseEditor(bool commit) {
     }
     m_pEditor = nullptr;
     m_nEditField = -1;
+    // The keys come back to the canvas, not to whatever is next in the
+    // focus chain when the focused editor is hidden.
+    if (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     // Deleted once control is back in the event loop: the close may be asked
     // from inside the editor's own handlers (its context menu's commands).
     w->hide();
@@ -211,6 +217,7 @@ void CPictView::OpenEditor(int code, int f) {
     }
     m_pEditor = w;
     m_nEditField = f;
+    WatchEditor(w);
     w->show();
     w->setFocus(Qt::OtherFocusReason);
     if (code != FE_REOPEN)
@@ -218,12 +225,52 @@ void CPictView::OpenEditor(int code, int f) {
     EnsureSelectionVisible();
 }
 
+bool CPictView::CloseEditorForRescale(EditorSpot &spot) {
+    spot = EditorSpot{};
+    IFieldEditor *editor = Editor();
+    if (!editor)
+        return true;
+    spot.field = m_nEditField;
+    spot.readOnly = editor->IsReadOnly();
+    // Typing goes on where it was: the reopened editor gets the same caret
+    // or selection, not the whole text selected.
+    int start = 0, length = 0;
+    GetEditSel(start, length);
+    const int savedStart = m_nEditSelStart, savedLength = m_nEditSelLength;
+    if (!editor->EditText().isEmpty()) {
+        m_nEditSelStart = start;
+        m_nEditSelLength = length;
+    }
+    if (!CloseEditor(!spot.readOnly)) {
+        m_nEditSelStart = savedStart;
+        m_nEditSelLength = savedLength;
+        spot = EditorSpot{};
+        return false;
+    }
+    return true;
+}
+
+void CPictView::ReopenEditorAfterRescale(const EditorSpot &spot) {
+    if (spot.field < 0)
+        return;
+    OpenEditor(FE_REOPEN, spot.field);
+    if (IFieldEditor *editor = Editor(); editor && spot.readOnly)
+        editor->SetReadOnly(true);
+}
+
+void CPictView::WatchEditor(QWidget *editor) {
+    // The editor's own children (a text edit's viewport) get the mouse first.
+    editor->installEventFilter(this);
+    for (QWidget *child : editor->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
 void CPictView::ApplyEditFont(const FieldAttrRec *rec) {
     IFieldEditor *editor = Editor();
     if (!rec || !editor || rec->nFieldNo != m_nEditField)
         return;
-    if (!editor->EditText().isEmpty())
-        editor->SetEditSelection(0, -1);
+    // The whole text takes the font, but the caret and selection stay where
+    // the user left them: typing on must not replace what was typed.
     editor->SetEditFont(EditorFont(*rec), ToQColor(rec->crText));
     editor->Widget()->setFocus();
 }

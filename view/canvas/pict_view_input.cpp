@@ -15,9 +15,11 @@
 #include "view/commands/command_ids.h"
 #include "view/commands/command_state.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +86,35 @@ CField *CPictView::FieldAtPoint(POINT image, int *number) const {
 // ------------------------------------------------------------------ mouse
 
 void CPictView::mousePressEvent(QMouseEvent *event) {
+    PressAt(event);
+    // A click that opened no other field leaves the typing where it was.
+    if (hasFocus())
+        FocusEditorIfInput();
+}
+
+bool CPictView::ToolPress(Qt::MouseButton button, QPoint p) {
+    const unsigned tools = unsigned(SendMessage(m_hWndView, UM_GETTOOLSTATE));
+    if (button == Qt::LeftButton && (tools & kToolZoom)) {
+        SendMessage(m_hWndView, UM_CLEARUNDO);
+        ZoomInAt(p.x(), p.y());
+        return true;
+    }
+    if (button == Qt::LeftButton && (tools & kToolScroll)) {
+        m_ptPanLast = p;
+        m_nDrag = DRAG_PAN;
+        m_bDragging = TRUE;
+        grabMouse();
+        return true;
+    }
+    if (button == Qt::RightButton && (tools & kToolZoom)) {
+        SendMessage(m_hWndView, UM_CLEARUNDO);
+        ZoomOutAt(p.x(), p.y());
+        return true;
+    }
+    return false;
+}
+
+void CPictView::PressAt(QMouseEvent *event) {
     setFocus(Qt::MouseFocusReason);
     const QPoint p = event->position().toPoint();
     m_ptMouse = p;
@@ -92,26 +123,10 @@ void CPictView::mousePressEvent(QMouseEvent *event) {
         CancelDrag();
         return;
     }
-    const unsigned tools = unsigned(SendMessage(m_hWndView, UM_GETTOOLSTATE));
-    if (event->button() == Qt::LeftButton && (tools & kToolZoom)) {
-        SendMessage(m_hWndView, UM_CLEARUNDO);
-        ZoomInAt(p.x(), p.y());
+    if (m_nDrag == DRAG_NONE && ToolPress(event->button(), p))
         return;
-    }
-    if (event->button() == Qt::LeftButton && (tools & kToolScroll)) {
-        m_ptPanLast = p;
-        m_nDrag = DRAG_PAN;
-        m_bDragging = TRUE;
-        grabMouse();
-        return;
-    }
     if (event->button() == Qt::RightButton) {
-        if (tools & kToolZoom) {
-            SendMessage(m_hWndView, UM_CLEARUNDO);
-            ZoomOutAt(p.x(), p.y());
-        } else {
-            ShowContextMenu(event->globalPosition().toPoint());
-        }
+        ShowContextMenu(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton || !m_bImageShown || m_nDrag != DRAG_NONE)
@@ -560,6 +575,73 @@ void CPictView::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
+void CPictView::wheelEvent(QWheelEvent *event) {
+    if (!m_bImageShown) {
+        event->ignore();
+        return;
+    }
+    WheelAt(event->position().toPoint(), event->angleDelta(), event->modifiers());
+    event->accept();
+}
+
+void CPictView::WheelAt(QPoint p, QPoint angle, Qt::KeyboardModifiers mods) {
+    if (!m_bImageShown || m_nDrag != DRAG_NONE)
+        return;
+    // Shift turns a vertical wheel sideways; a sideways wheel stays sideways.
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta == 0)
+        return;
+    if (mods & Qt::ControlModifier) {
+        // One zoom step per notch about the pointer, as the zoom tool does.
+        SendMessage(m_hWndView, UM_CLEARUNDO);
+        if (delta > 0)
+            ZoomInAt(p.x(), p.y());
+        else
+            ZoomOutAt(p.x(), p.y());
+        return;
+    }
+    // The desktop's lines per notch, each as far as a scroll-bar arrow goes.
+    const bool sideways = (mods & Qt::ShiftModifier) || angle.y() == 0;
+    const int step = kScrollLineStep * QApplication::wheelScrollLines() * delta / 120;
+    if (sideways)
+        ScrollBy(step, 0);
+    else
+        ScrollBy(0, step);
+}
+
+bool CPictView::eventFilter(QObject *watched, QEvent *event) {
+    QWidget *editor = m_pEditor.data();
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!editor || !w || (w != editor && !editor->isAncestorOf(w)))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (m_nDrag == DRAG_NONE && ToolPress(me->button(), mapFromGlobal(me->globalPosition().toPoint())))
+            return true;
+        break;
+    }
+    case QEvent::Wheel: {
+        auto *we = static_cast<QWheelEvent *>(event);
+        if (we->modifiers() & Qt::ControlModifier) {
+            WheelAt(mapFromGlobal(we->globalPosition().toPoint()), we->angleDelta(), we->modifiers());
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPictView::FocusEditorIfInput() {
+    if (m_nMode != CANVAS_INPUT)
+        return;
+    if (QWidget *editor = m_pEditor.data(); editor && editor->isVisible())
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
 // ------------------------------------------------------------------ dividers
 
 void CPictView::DividerClick(QPoint image) {
@@ -613,15 +695,48 @@ void CPictView::DividerClick(QPoint image) {
     }
 }
 
+void CPictView::SetMode(int canvasMode) {
+    CancelDrag();
+    // The dividers belong to one split: any other mode leaves them behind.
+    if (m_nMode == CANVAS_DIVIDER && canvasMode != CANVAS_DIVIDER) {
+        m_arrVDividers.clear();
+        m_arrHDividers.clear();
+    }
+    m_nMode = canvasMode;
+    // A band or skew line kept for one mode's command means nothing in the next.
+    m_bBandShown = FALSE;
+    update();
+    switch (canvasMode) {
+    case CANVAS_FIELD_EDIT:
+    case CANVAS_FRAME_EDIT:
+    case CANVAS_IMPORT_PREVIEW:
+    case CANVAS_SKEW_LINE: OnEditField(FE_COMMIT_CODE, -1); break;
+    case CANVAS_INPUT: {
+        std::vector<DWORD> *selection = nullptr;
+        SendMessage(m_hWndView, UM_GETSELECTION, 0, ToLParam(&selection));
+        // Also over a read-only editor left from a search: typing resumes.
+        if (selection && !selection->empty())
+            OnEditField(FE_OPEN_FIELD_CODE, int(selection->front()));
+        break;
+    }
+    default: break;
+    }
+}
+
 void CPictView::SetDividerMode(BOOL on, int subMode) {
     if (on) {
-        if (m_nMode != CANVAS_DIVIDER)
+        if (m_nMode != CANVAS_DIVIDER) {
+            CancelDrag();
             m_nSavedMode = m_nMode;
+            m_bBandShown = FALSE;
+        }
         m_nMode = CANVAS_DIVIDER;
         m_nDividerMode = subMode;
+        update();
         return;
     }
-    m_nMode = m_nSavedMode;
+    if (m_nMode == CANVAS_DIVIDER)
+        SetMode(m_nSavedMode);
     m_arrVDividers.clear();
     m_arrHDividers.clear();
     update();
@@ -770,7 +885,8 @@ void CPictView::UpdateCursor(QPoint p) {
 void CPictView::PaintInputLayer(QPainter &p, const QRect &dirty) {
     const double s = Scale();
     const QPoint c = ImageCorner();
-    if ((m_nMode == CANVAS_FIELD_EDIT) && m_nDrag != DRAG_TRACKER) {
+    // The handles say where the keys go: only while the canvas has them.
+    if (m_nMode == CANVAS_FIELD_EDIT && m_bHasFocus && m_nDrag != DRAG_TRACKER) {
         for (const RECT &r : m_arrSelRects) {
             const QRect q(QPoint(c.x() + int(s * r.left), c.y() + int(s * r.top)),
                           QPoint(c.x() + int(s * r.right) - 1, c.y() + int(s * r.bottom) - 1));

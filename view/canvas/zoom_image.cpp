@@ -225,14 +225,17 @@ QImage InkToMono(const QImage &grey) {
 
 } // namespace
 
-QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale) {
+QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale, BilevelReduction look) {
     if (!HasRows(src) || !(scale > 0) || scale >= 1)
         return {};
     // The black-and-white display stays black and white when reduced; the
     // grey display of the same page is the one that shows grey levels.
     if (src.nBitCount == 1 && colours == OwnColours(1)) {
         const PixPtr pix = BilevelPix(src);
-        return pix ? InkToMono(ReduceBilevel(pix.get(), scale)) : QImage();
+        if (!pix)
+            return {};
+        QImage grey = ReduceBilevel(pix.get(), scale);
+        return look == BilevelReduction::BlackWhite ? InkToMono(grey) : grey;
     }
     // A grey display made from a bi-level image holds only paper and ink:
     // it is reduced as the bi-level image it came from, which is many times
@@ -254,6 +257,43 @@ QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale
     return img;
 }
 
+bool ExpandMonoPart(const QImage &mono, const QRect &part, QImage &out) {
+    if (mono.format() != QImage::Format_Mono || mono.colorCount() != 2 || part.isEmpty() ||
+        !mono.rect().contains(part))
+        return false;
+    const QRgb c0 = mono.color(0) | 0xFF000000u, c1 = mono.color(1) | 0xFF000000u;
+    if (mono.color(0) != c0 || mono.color(1) != c1)
+        return false; // translucent colours blend: not a plain copy
+    if (out.size() != part.size() || out.format() != QImage::Format_RGB32) {
+        out = QImage(part.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return false;
+    }
+    // Eight pixels of each byte value, most significant bit leftmost.
+    static thread_local QRgb table[256][8];
+    static thread_local QRgb tableFor[2] = {0, 0};
+    if (tableFor[0] != c0 || tableFor[1] != c1 || table[0][0] != c0) {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b)
+                table[v][b] = (v >> (7 - b)) & 1 ? c1 : c0;
+        tableFor[0] = c0;
+        tableFor[1] = c1;
+    }
+    const int x0 = part.left(), w = part.width();
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar *src = mono.constScanLine(part.top() + y);
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        int x = 0;
+        for (; x < w && (x0 + x) % 8; ++x)
+            dst[x] = (src[(x0 + x) >> 3] >> (7 - (x0 + x) % 8)) & 1 ? c1 : c0;
+        for (; x + 8 <= w; x += 8)
+            std::memcpy(dst + x, table[src[(x0 + x) >> 3]], sizeof table[0]);
+        for (; x < w; ++x)
+            dst[x] = (src[(x0 + x) >> 3] >> (7 - (x0 + x) % 8)) & 1 ? c1 : c0;
+    }
+    return true;
+}
+
 const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colours, double scale,
                                  bool stepScale) {
     if (const QImage *made = Find(scale))
@@ -266,7 +306,7 @@ const QImage &ZoomImageCache::At(const CPictInfo &src, const QList<QRgb> &colour
         if (img.isNull())
             img = PictToImage(src, colours);
     } else {
-        img = m_reduce(src, colours, scale);
+        img = m_reduce(src, colours, scale, m_look);
         if (img.isNull()) {
             // No reduced copy: scale the full-size picture instead.
             const QImage *made = Find(1.0);
@@ -296,3 +336,9 @@ const QImage *ZoomImageCache::Find(double scale) const {
 }
 
 void ZoomImageCache::Clear() { m_images.clear(); }
+
+void ZoomImageCache::SetBilevelReduction(BilevelReduction look) {
+    if (look != m_look)
+        Clear();
+    m_look = look;
+}

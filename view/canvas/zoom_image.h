@@ -20,13 +20,23 @@ QList<QRgb> DisplayColours(const CPictInfo &pi, const void *dibHeader);
 // usable image or colours.
 QImage PictToImage(const CPictInfo &pi, const QList<QRgb> &colours);
 
+// How a reduced bi-level page looks: in grey levels (the grey display) or
+// black wherever any ink falls into a pixel (the black-and-white display).
+// Both are made from the page's own bits.
+enum class BilevelReduction { Grey, BlackWhite };
+
 // The picture of src reduced to scale (< 1); null when it cannot be made.
-// A black-on-white bi-level image (the black-and-white display) stays black
-// and white: a pixel is black where any ink falls into it. A grey one
-// holding only paper and ink (the grey display of a bi-level image) is
-// reduced to grey levels through the same bi-level reducers of whole
-// factors; anything else goes through MakeShrinkImageFromPict.
-QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale);
+// A black-on-white bi-level image goes through the bi-level reducers of
+// whole factors, to grey levels or to black and white as `look` says; a grey
+// one holding only paper and ink (the grey copy of a bi-level image) through
+// the same grey reducers; anything else through MakeShrinkImageFromPict.
+QImage ReducePict(const CPictInfo &src, const QList<QRgb> &colours, double scale, BilevelReduction look);
+
+// The part of a black-and-white picture (Format_Mono) as 32-bit pixels in
+// `out` (reused between calls, sized to the part): the paint engine would
+// otherwise convert the part on every repaint through its general path.
+// False, with `out` untouched, for any other picture or a part outside it.
+bool ExpandMonoPart(const QImage &mono, const QRect &part, QImage &out);
 
 class ZoomImageCache {
 public:
@@ -41,8 +51,10 @@ public:
     int Builds() const { return m_nBuilds; }
 
     // The reducer (tests make it fail).
-    using Reducer = QImage (*)(const CPictInfo &src, const QList<QRgb> &colours, double scale);
+    using Reducer = QImage (*)(const CPictInfo &src, const QList<QRgb> &colours, double scale, BilevelReduction look);
     void SetReducer(Reducer reduce) { m_reduce = reduce; }
+    // The look of reduced bi-level pages; a change drops the pictures made.
+    void SetBilevelReduction(BilevelReduction look);
 
 private:
     struct Entry {
@@ -51,6 +63,7 @@ private:
     };
     std::map<double, Entry> m_images;
     Reducer m_reduce = ReducePict;
+    BilevelReduction m_look = BilevelReduction::Grey;
     QImage m_null;
     int m_nBuilds = 0;
 };

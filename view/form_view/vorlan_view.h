@@ -284,17 +284,19 @@ public:
     // The open command after its dialog; also the command line's open. path
     // may name any of the form's four files or its base name. 1 opened.
     int OpenDocument(const std::string &path);
-    // A form for a text-only print (the command line's): its records,
-    // fields and the image's resolution, read as OpenDocument reads them,
-    // without decoding the image, finding its cells or showing anything.
-    // 1 opened; 0 failed (message shown, the view empty).
-    int OpenDocumentForTextPrint(const std::string &path);
+    // A form for printing only (the command line's): its records and fields
+    // read as OpenDocument reads them, and of the image only what the job
+    // reads: its work copy when `withImage`, else just its resolution. No
+    // display, no cells, nothing shown. 1 opened; 0 failed (message shown,
+    // the view empty).
+    int OpenDocumentForPrint(const std::string &path, bool withImage);
     // The parts both opens share: the records and their paper offset, and
     // the template and attributes. Null, or the message of the failure.
     const char *ReadDocumentRecords(const std::string &vld);
     const char *ReadDocumentFields(const std::string &vlt, const std::string &vlf);
     void RemapRecords(const std::vector<int32_t> &oldOrder);
     LRESULT OnScannedImage(WPARAM dpi, LPARAM path);
+    void ApplyEditFontInInput(const FieldAttrRec &rec);
     int SetFontSize(int size);
     LRESULT OnSetFontName(LPARAM face);
     LRESULT OnSetFontSize(WPARAM size);
@@ -462,4 +464,7 @@ private:
     platform::MessageTarget *m_pEditorTarget = nullptr;
     // The file m_pictInfo names (its pszFileName points here).
     std::string m_strDisplayFile;
+    // The display method (EnvSettings::nDisplayMode) m_pictInfo was made
+    // for; -1 while nothing is shown.
+    int m_nShownDisplayMode = -1;
 };

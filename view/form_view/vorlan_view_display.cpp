@@ -36,22 +36,14 @@ int CVorlanView::LoadDisplayImage(const std::string &path, int reset) {
     pict.pszFileName = name.data();
     LookImageInfo(&pict);
 
-    const bool blackAndWhite = DisplayMode() == 1;
-    if (!blackAndWhite && pict.nBitCount == 1) {
-        CPictInfo bilevel;
-        InitCPictInfo(&bilevel);
-        bilevel.pszFileName = name.data();
-        if (LoadImageFileProc(&bilevel, PICT_LOAD_BILEVEL, 0) != 1 ||
-            MakeGrayScaleDataFromBinData(&bilevel, &pict) != 1) {
-            ClearCPictInfo(&bilevel);
-            ClearCPictInfo(&pict);
-            ShowError(kMsgCannotReadImage);
-            return 0;
-        }
-        ClearCPictInfo(&bilevel);
-    } else if (LoadImageFileProc(&pict, blackAndWhite ? PICT_LOAD_BILEVEL : PICT_LOAD_GRAY, 0) != 1) {
+    // A bi-level image is shown from its own bits in either method: the
+    // canvas reduces them to grey levels itself, so no full-size grey copy
+    // (eight times the page) is ever made.
+    const int method = DisplayMode();
+    const bool bilevel = method == 1 || pict.nBitCount == 1;
+    if (LoadImageFileProc(&pict, bilevel ? PICT_LOAD_BILEVEL : PICT_LOAD_GRAY, 0) != 1) {
         ClearCPictInfo(&pict);
-        ShowError(kMsgImageNotReadable);
+        ShowError(bilevel && method != 1 ? kMsgCannotReadImage : kMsgImageNotReadable);
         return 0;
     }
 
@@ -69,7 +61,11 @@ int CVorlanView::LoadDisplayImage(const std::string &path, int reset) {
     m_pictInfo = pict;
     m_pictInfo.pszFileName = m_strDisplayFile.data();
     m_hDisplayDib = dib;
+    m_nShownDisplayMode = method;
 
+    if (CPictView *canvas = m_wndPictFrame.Canvas())
+        canvas->ZoomImages().SetBilevelReduction(method == 1 ? BilevelReduction::BlackWhite
+                                                             : BilevelReduction::Grey);
     m_wndPictFrame.OpenImage(path, reset);
 
     // The program-wide resolution is set by image loading; a display opened
@@ -83,9 +79,7 @@ int CVorlanView::LoadDisplayImage(const std::string &path, int reset) {
 LRESULT CVorlanView::OnSettingsChanged() {
     if (!m_wndPictFrame.HasImage())
         return 0;
-    const int method = DisplayMode();
-    const bool bilevel = m_pictInfo.nBitCount == 1;
-    if ((method == 1 && !bilevel) || (method == 0 && bilevel))
+    if (DisplayMode() != m_nShownDisplayMode)
         LoadDisplayImage(m_strImageFile, 0);
     return 0;
 }

@@ -505,11 +505,14 @@ const char *CVorlanView::ReadDocumentFields(const std::string &vlt, const std::s
     return nullptr;
 }
 
-int CVorlanView::OpenDocumentForTextPrint(const std::string &chosen) {
+int CVorlanView::OpenDocumentForPrint(const std::string &chosen, bool withImage) {
     const std::string path = DataFileOf(chosen);
     auto fail = [this](const char *message) {
         if (message)
             Show(message);
+        if (!m_strImageFile.empty())
+            platform::RemoveFile(m_strImageFile);
+        m_strImageFile.clear();
         ClearTmpl(m_tmpl);
         m_attrList.RemoveAll();
         m_records.Open();
@@ -521,18 +524,32 @@ int CVorlanView::OpenDocumentForTextPrint(const std::string &chosen) {
     m_strDocPath = path;
     if (const char *error = ReadDocumentRecords(path))
         return fail(error);
-    // Of the image only the resolution the fields are placed by, settled as
-    // the full open settles it; nothing is decoded.
     std::string vlp = WithExtension(path, ".vlp");
-    CPictInfo pict;
-    InitCPictInfo(&pict);
-    pict.pszFileName = vlp.data();
-    const int16_t format = LookImageResolution(pict, -1);
-    ClearCPictInfo(&pict);
-    if (format == kNoImageResolution)
-        return fail(nullptr); // its own message has been shown
-    if (format != PICT_FMT_TIFF && format != PICT_FMT_BMP)
-        return fail(kMsgUnsupportedFormat);
+    if (withImage) {
+        // The job reads the work copy the window would print from; the
+        // working image itself (and with it the cells and the display) is
+        // never needed.
+        std::string work;
+        HGLOBAL bits = nullptr, header = nullptr;
+        const int opened = OpenImageFile(vlp, work, &bits, &header, FALSE, -1);
+        FreeGlobal(&bits);
+        FreeGlobal(&header);
+        if (!opened)
+            return fail(nullptr); // its own message has been shown
+        m_strImageFile = work;
+    } else {
+        // Of the image only the resolution the fields are placed by, settled
+        // as the full open settles it; nothing is decoded.
+        CPictInfo pict;
+        InitCPictInfo(&pict);
+        pict.pszFileName = vlp.data();
+        const int16_t format = LookImageResolution(pict, -1);
+        ClearCPictInfo(&pict);
+        if (format == kNoImageResolution)
+            return fail(nullptr); // its own message has been shown
+        if (format != PICT_FMT_TIFF && format != PICT_FMT_BMP)
+            return fail(kMsgUnsupportedFormat);
+    }
     if (const char *error = ReadDocumentFields(WithExtension(path, ".vlt"), WithExtension(path, ".vlf")))
         return fail(error);
     m_bReadOnlyDoc = m_records.m_bReadOnly;

@@ -161,6 +161,14 @@ void CVorlanView::OnTextColor(UINT id) {
     m_wndPictFrame.Redraw();
 }
 
+// The open editor shows the field's new font at once, not after it closes.
+void CVorlanView::ApplyEditFontInInput(const FieldAttrRec &rec) {
+    if (m_nMode != MODE_INPUT)
+        return;
+    if (CPictView *canvas = m_wndPictFrame.Canvas())
+        canvas->ApplyEditFont(&rec);
+}
+
 LRESULT CVorlanView::OnSetFontName(LPARAM faceParam) {
     m_wToolFlags = 0;
     const char *face = platform::FromLParam<const char>(faceParam);
@@ -173,6 +181,7 @@ LRESULT CVorlanView::OnSetFontName(LPARAM faceParam) {
         if (rec->nFieldNo == m_tmpl.nFieldCount)
             m_strDefFontFace = face;
         RebuildFont(*rec, face);
+        ApplyEditFontInInput(*rec);
     }
     SendAttrSelection();
     MarkModified();
@@ -203,6 +212,7 @@ int CVorlanView::SetFontSize(int size) {
             else
                 rec->nFontSize = size;
             RebuildFont(*rec, rec->lfFont.lfFaceName);
+            ApplyEditFontInInput(*rec);
         }
     } else {
         struct Fit {

@@ -247,6 +247,9 @@ void CVorlanView::FreeCellLists() {
 
 void CVorlanView::ExtractCells() {
     ::ExtractCells(m_hImageHeader, m_hImageBits, g_wImageDpi, &m_tmpl, &m_pOuterCells, &m_pInnerCells);
+    // The window holds one form: the page's working planes would otherwise
+    // stay as long as it is open.
+    ReleaseAnalysisMemory();
 }
 
 // ---------------------------------------------------------------- fields on cells
@@ -332,6 +335,7 @@ LRESULT CVorlanView::CreateFieldsInRect(const RECT *band) {
         return 0;
     std::vector<CField *> kept;
     MakeFieldsOnCells(*this, band, kept);
+    ReleaseAnalysisMemory(); // the cells' own analyses are done too
     std::vector<DWORD> numbers;
     for (const CField *f : kept)
         numbers.push_back(DWORD(f->attr.nFieldNo));

@@ -129,10 +129,10 @@ void CVorlanView::InitFindState(int oldMode) {
     m_nFindRecord = m_nCurRecord;
     CPictView *canvas = m_wndPictFrame.Canvas();
     if (oldMode == MODE_INPUT && canvas) {
-        // The editor's selection is the current hit; the editor reopens
-        // read-only on the search field with that hit selected.
-        m_nHitStart = canvas->m_nEditSelStart;
-        m_nHitLength = std::max(canvas->m_nEditSelLength, 0);
+        // What the user selected in the editor is the current hit: the
+        // search starts after it and a replace replaces it first. The editor
+        // reopens read-only on the search field with that hit selected.
+        canvas->GetEditSel(m_nHitStart, m_nHitLength);
         SendEditor(FE_COMMIT);
         canvas->m_nEditSelStart = m_nHitStart;
         canvas->m_nEditSelLength = m_nHitLength;

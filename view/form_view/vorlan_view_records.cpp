@@ -370,8 +370,8 @@ LRESULT CVorlanView::OnRecordsMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (ref == INT_MAX)
             return 0;
         const int pos = msg == UM_NEXTFIELD ? (ref + 1) % n : (ref + n - 1) % n;
-        SetSelection({DWORD(order[size_t(pos)])});
-        SendAttrSelection();
+        // As a click on the field: the name box and the format bar follow.
+        OnSelectField(int(order[size_t(pos)]));
         if (CPictView *canvas = m_wndPictFrame.Canvas())
             canvas->EnsureSelectionVisible();
         return 0;

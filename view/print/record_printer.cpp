@@ -153,12 +153,26 @@ const QImage &JobImage() {
     return g_imageCache.full;
 }
 
-const QImage &CroppedImage(const QImage &full, const QRect &crop) {
+// `share`: the device takes the pixels as they are drawn (a printer or a
+// PDF, never a recording played back after the job has freed its image).
+const QImage &CroppedImage(const QImage &full, const QRect &crop, bool share) {
     if (crop == full.rect())
         return full;
     if (g_imageCache.cropRect != crop || g_imageCache.cropped.isNull()) {
         g_imageCache.cropRect = crop;
-        g_imageCache.cropped = full.copy(crop);
+        // A crop starting on a word of the rows is the full image's own rows
+        // seen narrower or shorter: no copy (a bi-level copy that ends inside
+        // a byte goes bit by bit). Kept as one image for the whole job, so
+        // the paint device embeds it once.
+        const int bits = full.depth();
+        if (share && (crop.x() * bits) % 32 == 0 && (bits == 1 || bits == 8)) {
+            QImage view(full.constBits() + qsizetype(crop.y()) * full.bytesPerLine() + crop.x() * bits / 8,
+                        crop.width(), crop.height(), full.bytesPerLine(), full.format());
+            view.setColorTable(full.colorTable());
+            g_imageCache.cropped = view;
+        } else {
+            g_imageCache.cropped = full.copy(crop);
+        }
     }
     return g_imageCache.cropped;
 }
@@ -537,7 +551,7 @@ void DrawFormImage(CPrintDC &dc, const CPrintInfo &info) {
         }
         // A reduction that failed falls back to the full image.
     }
-    p.drawImage(target, CroppedImage(full, crop));
+    p.drawImage(target, CroppedImage(full, crop, !preview));
     p.restore();
 }
 
