@@ -2,6 +2,7 @@
 // they select, and what they report to their owner.
 #include "platform/messages.h"
 #include "platform/sjis.h"
+#include "support/recording_target.h"
 #include "widgets/controls/click_notify_button.h"
 #include "widgets/controls/color_combo_box.h"
 #include "widgets/controls/control_owner.h"
@@ -12,7 +13,6 @@
 #include "widgets/controls/notify_edit.h"
 #include "widgets/controls/polygon_icon.h"
 #include "widgets/controls/spin_edit.h"
-#include "support/recording_target.h"
 
 #include <QApplication>
 #include <QClipboard>

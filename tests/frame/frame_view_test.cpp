@@ -6,7 +6,6 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "shell/app/vorlan_app.h"
-#include "widgets/controls/control_owner.h"
 #include "shell/frame/main_frame.h"
 #include "support/dialog_script.h"
 #include "support/form_image_files.h"
@@ -16,6 +15,7 @@
 #include "view/commands/view_flags.h"
 #include "view/form_view/vorlan_view.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "view/canvas/pict_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/global_memory.h"
 #include "platform/messages.h"
-#include "view/form_view/view_host.h"
 #include "view/canvas/field_editor.h"
+#include "view/form_view/view_host.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>

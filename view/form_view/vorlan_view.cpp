@@ -2,8 +2,8 @@
 // or hand out its state.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/messages.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/view_host.h"

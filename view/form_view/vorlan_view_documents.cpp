@@ -3,22 +3,22 @@
 #include "view/form_view/vorlan_view.h"
 
 #include "model/image/image_loading.h"
+#include "model/image/work_image.h"
 #include "model/template/template_access.h"
 #include "model/template/template_file.h"
-#include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/file_dialog.h"
 #include "platform/file_sets/commit_journal.h"
-#include "platform/process/stale_temporaries.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/process/stale_temporaries.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
+#include "platform/wait_cursor.h"
 #include "view/canvas/field_editor.h"
 #include "view/canvas/pict_view.h"
 #include "view/form_view/form_file_set.h"
 #include "view/form_view/view_host.h"
-#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,16 +4,16 @@
 // attribute panel.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "view/form_view/view_host.h"
-#include "view/commands/command_ids.h"
 #include "platform/wait_cursor.h"
+#include "view/commands/command_ids.h"
 #include "view/draw/units.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,19 +2,19 @@
 // canvas (zoom, fit, tools, sample text, printable area, attribute pane).
 #include "view/form_view/vorlan_view.h"
 
-#include "view/form_view/view_host.h"
-#include "view/canvas/canvas_modes.h"
-#include "model/template/template_access.h"
+#include "model/format/number_text.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "widgets/controls/named_colors.h"
+#include "view/canvas/canvas_modes.h"
 #include "view/commands/command_ids.h"
 #include "view/dialogs/field_order_dlg.h"
+#include "view/form_view/view_host.h"
 #include "view/print/record_printer.h"
 #include "view/print/record_value_request.h"
-#include "model/format/number_text.h"
+#include "widgets/controls/named_colors.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,18 +9,18 @@
 #include "view/form_view/vorlan_view.h"
 
 #include "model/analysis/form_analysis.h"
+#include "model/clipboard/undo_record.h"
+#include "model/image/work_image.h"
 #include "model/image_correction/correction_messages.h"
 #include "model/image_correction/image_corrections.h"
 #include "model/image_correction/line_skew.h"
 #include "model/image_correction/work_file_change.h"
 #include "model/template/template_access.h"
-#include "model/clipboard/undo_record.h"
-#include "model/image/work_image.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/wait_cursor.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/view_host.h"
-#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QCursor>

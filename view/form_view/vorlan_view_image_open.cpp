@@ -3,20 +3,20 @@
 #include "view/form_view/vorlan_view.h"
 
 #include "model/analysis/auto_field.h"
-#include "model/image/box_test.h"
 #include "model/analysis/form_analysis.h"
-#include "model/image/image_loading.h"
 #include "model/analysis/table_edit.h"
-#include "model/template/template_access.h"
+#include "model/image/box_test.h"
+#include "model/image/image_loading.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/file_dialog.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "view/form_view/view_host.h"
 #include "view/draw/units.h"
+#include "view/form_view/view_host.h"
 
 #include <QFile>
 #include <QFileInfo>

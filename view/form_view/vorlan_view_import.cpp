@@ -9,8 +9,8 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "view/form_view/view_host.h"
 #include "platform/wait_cursor.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QCursor>

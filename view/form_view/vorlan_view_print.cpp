@@ -7,15 +7,15 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/window_layer/modal_dialog.h"
-#include "view/form_view/view_host.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
+#include "view/form_view/view_host.h"
 #include "view/print/print_dc.h"
+#include "view/print/print_job.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
-#include "view/print/print_job.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "model/template/template_access.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "view/form_view/view_host.h"
-#include "view/dialogs/guide_line_dlg.h"
 #include "platform/wait_cursor.h"
+#include "view/dialogs/guide_line_dlg.h"
+#include "view/form_view/view_host.h"
 
 #include <QGuiApplication>
 

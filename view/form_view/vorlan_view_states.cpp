@@ -3,10 +3,10 @@
 // tested without showing them.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
-#include "view/form_view/view_host.h"
+#include "model/template/template_access.h"
 #include "view/draw/units.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 // restore handlers.
 #include "view/form_view/vorlan_view.h"
 
+#include "model/image/work_image.h"
 #include "model/template/template_access.h"
 #include "model/template/template_file.h"
-#include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"

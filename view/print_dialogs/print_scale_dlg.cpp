@@ -2,9 +2,9 @@
 
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "view/form_view/view_host.h"
 #include "widgets/controls/control_owner.h"
 #include "widgets/controls/spin_edit.h"
-#include "view/form_view/view_host.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

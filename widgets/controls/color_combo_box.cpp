@@ -1,9 +1,9 @@
 #include "widgets/controls/color_combo_box.h"
 
+#include "platform/paint/color.h"
 #include "platform/sjis.h"
 #include "widgets/controls/control_owner.h"
 #include "widgets/controls/named_colors.h"
-#include "platform/paint/color.h"
 
 #include <QPainter>
 
