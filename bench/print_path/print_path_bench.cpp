@@ -4,6 +4,7 @@
 // the printer benchmark drawing the same strings in the same run. Times are
 // wall clock; the child's CPU time is a counter of its own.
 #include "bench/print_path/print_path_values.h"
+#include "support/form_image_files.h"
 #include "model/image/work_image.h"
 #include "platform/formdef/formdef.h"
 #include "platform/window_layer/modal_dialog.h"
@@ -157,9 +158,7 @@ void CommandLineBesideBareProgram(benchmark::State &state) {
     spec.value = Value;
     spec.paint = [&page](std::vector<uint8_t> &rows) {
         const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
-        for (int y = 0; y < page.height(); ++y)
-            std::memcpy(rows.data() + size_t(page.height() - 1 - y) * bpr,
-                        page.rows().data() + size_t(y) * size_t(page.bytesPerRow()), size_t(page.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(page, rows.data(), size_t(bpr));
     };
     if (!testsupport::WriteSavedForm(base, spec)) {
         state.SkipWithError("form not written");

@@ -4,6 +4,7 @@
 // progress and its Cancel; the frame's printer set-up, position-correction
 // and print-scale commands; and printing from the command line as a process.
 #include "image/image_test_support.h"
+#include "support/form_image_files.h"
 #include "model/template/template_access.h"
 #include "model/image/work_image.h"
 #include "platform/messages.h"
@@ -1054,9 +1055,7 @@ TEST_F(PrintCommandLineTest, PrintOverTheImageGivesTheImagesOwnPixels) {
     spec.value = [](int, int) { return std::string(); };
     spec.paint = [&form](std::vector<uint8_t> &rows) {
         const size_t bpr = size_t(PictBytesPerRow(form.width(), 1));
-        for (int y = 0; y < form.height(); ++y)
-            std::memcpy(rows.data() + size_t(form.height() - 1 - y) * bpr,
-                        form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(form, rows.data(), size_t(bpr));
     };
     ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
     const std::string out = work.file("overimage.pdf");
