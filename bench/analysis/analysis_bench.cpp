@@ -8,6 +8,7 @@
 // takes it through to its automatic fields, printing per_40ms (target: at
 // most 1).
 #include "analysis/analysis_fixture.h"
+#include "support/form_image_files.h"
 #include "model/image/image_loading.h"
 #include "model/image/work_image.h"
 #include "platform/byte_io.h"
@@ -119,9 +120,7 @@ std::string SavedSampleForm() {
     pi.nBytesPerRow = bpr;
     pi.nBitCount = 1;
     pi.nDpi = 600;
-    for (int y = 0; y < f.height(); ++y)
-        std::memcpy(pi.pBits + size_t(f.height() - 1 - y) * size_t(bpr),
-                    f.rows().data() + size_t(y) * size_t(f.bytesPerRow()), size_t(f.bytesPerRow()));
+    testsupport::CopyFormRowsBottomUp(f, pi.pBits, size_t(bpr));
     const std::string path = Folder() + "/form.tif";
     char name[4096] = {};
     std::snprintf(name, sizeof name, "%s", path.c_str());

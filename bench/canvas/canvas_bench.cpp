@@ -3,6 +3,7 @@
 // canvas) and a scroll step's repaint at each level (target: at most 4 ms
 // each), on the bi-level display and on an 8-bit grey display of the same
 // page. Offscreen, one core.
+#include "support/form_image_files.h"
 #include "model/image/work_image.h"
 #include "support/synthetic_form.h"
 #include "support/test_view_stub.h"
@@ -43,9 +44,7 @@ struct Page {
         InitCPictInfo(&pi);
         const int32_t bpr = PictBytesPerRow(form.width(), 1);
         rows.assign(size_t(bpr) * size_t(form.height()), 0);
-        for (int y = 0; y < form.height(); ++y)
-            std::memcpy(rows.data() + size_t(form.height() - 1 - y) * size_t(bpr),
-                        form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(form, rows.data(), size_t(bpr));
         pi.pBits = rows.data();
         pi.nWidth = form.width();
         pi.nHeight = form.height();

@@ -1,5 +1,6 @@
 // The image road on a synthetic A4 form at 600 dpi (4960 x 7016): a frame, a
 // 20 x 6 table, comb rows and text-like blocks. One core.
+#include "support/form_image_files.h"
 #include "model/image/image_loading.h"
 #include "model/image/work_image.h"
 #include "platform/imaging/borders.h"
@@ -58,9 +59,7 @@ struct PagePict {
         pi.nBytesPerRow = bpr;
         pi.nBitCount = 1;
         pi.nDpi = 600;
-        for (int y = 0; y < f.height(); ++y)
-            std::memcpy(pi.pBits + size_t(f.height() - 1 - y) * size_t(bpr),
-                        f.rows().data() + size_t(y) * size_t(f.bytesPerRow()), size_t(f.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(f, pi.pBits, size_t(bpr));
     }
     ~PagePict() { ClearCPictInfo(&pi); }
 };

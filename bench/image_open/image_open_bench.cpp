@@ -99,9 +99,7 @@ void BM_WindowResidentWithForm(benchmark::State &state) {
     };
     spec.paint = [&page](std::vector<uint8_t> &rows) {
         const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
-        for (int y = 0; y < page.height(); ++y)
-            std::memcpy(rows.data() + size_t(page.height() - 1 - y) * bpr,
-                        page.rows().data() + size_t(y) * size_t(page.bytesPerRow()), size_t(page.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(page, rows.data(), size_t(bpr));
     };
     if (!testsupport::WriteSavedForm(base, spec)) {
         state.SkipWithError("form not written");

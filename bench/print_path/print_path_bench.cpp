@@ -13,6 +13,7 @@
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
 #include "support/child_process.h"
+#include "support/form_image_files.h"
 #include "support/saved_form.h"
 #include "support/synthetic_form.h"
 #include "view/form_view/print_pass.h"
@@ -157,9 +158,7 @@ void CommandLineBesideBareProgram(benchmark::State &state) {
     spec.value = Value;
     spec.paint = [&page](std::vector<uint8_t> &rows) {
         const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
-        for (int y = 0; y < page.height(); ++y)
-            std::memcpy(rows.data() + size_t(page.height() - 1 - y) * bpr,
-                        page.rows().data() + size_t(y) * size_t(page.bytesPerRow()), size_t(page.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(page, rows.data(), size_t(bpr));
     };
     if (!testsupport::WriteSavedForm(base, spec)) {
         state.SkipWithError("form not written");

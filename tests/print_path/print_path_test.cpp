@@ -14,6 +14,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/image_load_env/image_load_env.h"
 #include "support/dialog_script.h"
+#include "support/form_image_files.h"
 #include "support/saved_form.h"
 #include "support/synthetic_form.h"
 #include "support/test_frame_stub.h"
@@ -1054,9 +1055,7 @@ TEST_F(PrintCommandLineTest, PrintOverTheImageGivesTheImagesOwnPixels) {
     spec.value = [](int, int) { return std::string(); };
     spec.paint = [&form](std::vector<uint8_t> &rows) {
         const size_t bpr = size_t(PictBytesPerRow(form.width(), 1));
-        for (int y = 0; y < form.height(); ++y)
-            std::memcpy(rows.data() + size_t(form.height() - 1 - y) * bpr,
-                        form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+        testsupport::CopyFormRowsBottomUp(form, rows.data(), size_t(bpr));
     };
     ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
     const std::string out = work.file("overimage.pdf");

@@ -31,13 +31,19 @@ inline bool WriteG4Rows(const std::string &path, std::vector<uint8_t> &rows, int
     return SaveImageFileProc(&pi) == 1;
 }
 
+// A drawn synthetic form's top-down rows written bottom-up, as a working
+// image keeps them, into rows of bytesPerRow bytes each.
+inline void CopyFormRowsBottomUp(const synthetic::Form &form, uint8_t *rows, size_t bytesPerRow) {
+    for (int y = 0; y < form.height(); ++y)
+        std::memcpy(rows + size_t(form.height() - 1 - y) * bytesPerRow,
+                    form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+}
+
 // A drawn synthetic form (top-down rows) as a G4 TIFF at dpi.
 inline bool WriteFormAsG4Tiff(const synthetic::Form &form, const std::string &path, int dpi) {
     const int32_t bpr = PictBytesPerRow(form.width(), 1);
     std::vector<uint8_t> rows(size_t(bpr) * size_t(form.height()), 0);
-    for (int y = 0; y < form.height(); ++y)
-        std::memcpy(rows.data() + size_t(form.height() - 1 - y) * size_t(bpr),
-                    form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+    CopyFormRowsBottomUp(form, rows.data(), size_t(bpr));
     return WriteG4Rows(path, rows, form.width(), form.height(), dpi);
 }
 

@@ -30,6 +30,18 @@ using platform::ToLParam;
 
 namespace {
 
+// The rectangle around all selected fields (the list is not empty).
+RECT GroupRect(const std::vector<RECT> &rects) {
+    RECT group = rects.front();
+    for (const RECT &r : rects) {
+        group.left = std::min(group.left, r.left);
+        group.top = std::min(group.top, r.top);
+        group.right = std::max(group.right, r.right);
+        group.bottom = std::max(group.bottom, r.bottom);
+    }
+    return group;
+}
+
 constexpr unsigned kToolZoom = 0x0001, kToolScroll = 0x0002;
 constexpr int FE_COMMIT_CODE = 0, FE_OPEN_FIELD_CODE = 4;
 constexpr int GUIDE_ADD_V = 0, GUIDE_ADD_H = 1, GUIDE_REMOVE_V = 2, GUIDE_REMOVE_H = 3, GUIDE_MOVE = 4;
@@ -192,13 +204,7 @@ void CPictView::FieldEditPress(QPoint p, QPoint image, Qt::KeyboardModifiers mod
                     corner.y() + LONG(s * r.bottom)};
     };
     if (!m_arrSelRects.empty()) {
-        RECT group = m_arrSelRects.front();
-        for (const RECT &r : m_arrSelRects) {
-            group.left = std::min(group.left, r.left);
-            group.top = std::min(group.top, r.top);
-            group.right = std::max(group.right, r.right);
-            group.bottom = std::max(group.bottom, r.bottom);
-        }
+        const RECT group = GroupRect(m_arrSelRects);
         const RECT groupCanvas = toCanvas(group);
         // Trackers in selection order; the first that is hit takes the drag.
         for (size_t i = 0; i < m_arrSelRects.size(); ++i) {
@@ -440,13 +446,7 @@ void CPictView::ApplyTrackerChange(int handle) {
     LONG dx = 0, dy = 0;
     RECT image = old;
     if (move) {
-        RECT group = m_arrSelRects.front();
-        for (const RECT &r : m_arrSelRects) {
-            group.left = std::min(group.left, r.left);
-            group.top = std::min(group.top, r.top);
-            group.right = std::max(group.right, r.right);
-            group.bottom = std::max(group.bottom, r.bottom);
-        }
+        const RECT group = GroupRect(m_arrSelRects);
         const RECT &cg = m_tracker.m_rcGroup;
         dx = toImage(t.left - saved.left);
         dy = toImage(t.top - saved.top);
