@@ -1,5 +1,7 @@
 #include "platform/imaging/bit_runs.h"
 
+#include "platform/imaging/thicken.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -139,10 +141,58 @@ struct Labeller {
 
 } // namespace
 
+namespace {
+
+// The source rows a copy reads, top to bottom.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual const uint8_t *row(int y) = 0;
+};
+
+class PlainRows final : public RowSource {
+public:
+    PlainRows(const uint8_t *rows, int bytesPerRow) : m_rows(rows), m_bytesPerRow(bytesPerRow) {}
+    const uint8_t *row(int y) override { return m_rows + size_t(y) * size_t(m_bytesPerRow); }
+
+private:
+    const uint8_t *m_rows;
+    int m_bytesPerRow;
+};
+
+// The image dilated as ExpandImageBits does it over its whole width and
+// height, made a few rows at a time (each with the row either side it
+// reads) into a buffer that stays in cache.
+class ExpandedRows final : public RowSource {
+public:
+    ExpandedRows(const uint8_t *rows, int bytesPerRow, int height)
+        : m_rows(rows), m_bytesPerRow(bytesPerRow), m_height(height) {}
+    const uint8_t *row(int y) override {
+        if (y < m_from || y > m_to) {
+            constexpr int kRows = 32;
+            m_from = y;
+            m_to = std::min(m_height - 1, y + kRows - 1);
+            // The dilation leaves its area's first and last rows white: the
+            // image's own, or the neighbours that are only read.
+            m_first = std::max(0, m_from - 1);
+            const int last = std::min(m_height - 1, m_to + 1);
+            m_buffer.resize(size_t(last - m_first + 1) * size_t(m_bytesPerRow));
+            const RECT area{0, m_first, m_bytesPerRow * 8 - 1, last};
+            ExpandImageBits(m_rows, m_bytesPerRow, area, m_buffer.data(), m_bytesPerRow, 0, 0);
+        }
+        return m_buffer.data() + size_t(y - m_first) * size_t(m_bytesPerRow);
+    }
+
+private:
+    const uint8_t *m_rows;
+    int m_bytesPerRow, m_height;
+    int m_from = 0, m_to = -1, m_first = 0;
+    std::vector<uint8_t> m_buffer;
+};
+
 // (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
-         BitPlane &plane) {
+CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int bottom, int margin, BitPlane &plane) {
     const int w = right - left + 1;
     plane.width = w + 2 * margin;
     plane.height = bottom - top + 1 + 2 * margin;
@@ -183,7 +233,7 @@ CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
     for (int y = top; y <= bottom; ++y) {
-        const uint8_t *src = rows + size_t(y) * size_t(bytesPerRow);
+        const uint8_t *src = source.row(y);
         uint64_t *dst = plane.row(y - top + margin);
         std::fill(dst, dst + firstWord, 0);
         std::fill(dst + lastWord + 1, dst + plane.words, 0);
@@ -231,6 +281,20 @@ CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int
             dst[k] = v & mask[size_t(k)];
         }
     }
+}
+
+} // namespace
+
+void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
+              BitPlane &plane) {
+    PlainRows source(rows, bytesPerRow);
+    CopyRows(source, bytesPerRow, left, top, right, bottom, margin, plane);
+}
+
+void CopyExpandedArea(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
+                      int margin, BitPlane &plane) {
+    ExpandedRows source(rows, bytesPerRow, height);
+    CopyRows(source, bytesPerRow, left, top, right, bottom, margin, plane);
 }
 
 namespace {

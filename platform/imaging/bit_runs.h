@@ -28,6 +28,12 @@ struct BitPlane {
 void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
               BitPlane &plane);
 
+// The same from the image of `height` rows dilated by ExpandImageBits over
+// its whole width and height, without a dilated copy of the image: the
+// dilation runs a few rows at a time just ahead of the copy.
+void CopyExpandedArea(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
+                      int margin, BitPlane &plane);
+
 // Square dilation by `radius` (a (2r+1) x (2r+1) block) in place, the radius
 // at most kMaxDilation; the margin must be at least the radius. `scratch` is
 // working memory kept by the caller.
