@@ -192,13 +192,9 @@ private:
 
 // (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int bottom, int margin, BitPlane &plane) {
+CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int bottom, int margin, BitPlane &plane,
+         int from, int to) {
     const int w = right - left + 1;
-    plane.width = w + 2 * margin;
-    plane.height = bottom - top + 1 + 2 * margin;
-    plane.words = (plane.width + 63) / 64;
-    // Every word is written below: no clearing of the whole plane first.
-    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
 
     // Which plane bits come from the area (the margin and the tail stay white).
     std::vector<uint64_t> mask(static_cast<size_t>(plane.words), 0);
@@ -209,12 +205,6 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
         ++firstWord;
     while (lastWord >= 0 && !mask[size_t(lastWord)])
         --lastWord;
-
-    const int areaRows = bottom - top + 1;
-    for (int y = 0; y < plane.height; ++y) {
-        if (y < margin || y >= margin + areaRows)
-            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
-    }
 
     // When the area's left edge less the margin falls on a byte boundary
     // (the whole-image case), each word is 8 source bytes read in place;
@@ -232,7 +222,7 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
         --inLast;
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
-    for (int y = top; y <= bottom; ++y) {
+    for (int y = from; y < to; ++y) {
         const uint8_t *src = source.row(y);
         uint64_t *dst = plane.row(y - top + margin);
         std::fill(dst, dst + firstWord, 0);
@@ -285,16 +275,50 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
 
 } // namespace
 
+struct AreaCopy::Source {
+    PlainRows plain;
+    ExpandedRows expanded;
+    bool isExpanded;
+    RowSource &rows() { return isExpanded ? static_cast<RowSource &>(expanded) : plain; }
+};
+
+AreaCopy::AreaCopy(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
+                   int margin, bool expanded, BitPlane &plane)
+    : m_source(new Source{PlainRows(rows, bytesPerRow), ExpandedRows(rows, bytesPerRow, height), expanded}),
+      m_bytesPerRow(bytesPerRow), m_left(left), m_top(top), m_right(right), m_bottom(bottom), m_margin(margin),
+      m_next(top), m_plane(plane) {
+    plane.width = right - left + 1 + 2 * margin;
+    plane.height = bottom - top + 1 + 2 * margin;
+    plane.words = (plane.width + 63) / 64;
+    // Every word is written: no clearing of the whole plane first.
+    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
+    const int areaRows = bottom - top + 1;
+    for (int y = 0; y < plane.height; ++y) {
+        if (y < margin || y >= margin + areaRows)
+            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
+    }
+}
+
+AreaCopy::~AreaCopy() = default;
+
+void AreaCopy::copyTo(int until) {
+    const int to = std::min(m_bottom + 1, m_top + until - m_margin); // image rows before it
+    if (to <= m_next)
+        return;
+    CopyRows(m_source->rows(), m_bytesPerRow, m_left, m_top, m_right, m_bottom, m_margin, m_plane, m_next, to);
+    m_next = to;
+}
+
 void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
               BitPlane &plane) {
-    PlainRows source(rows, bytesPerRow);
-    CopyRows(source, bytesPerRow, left, top, right, bottom, margin, plane);
+    AreaCopy copy(rows, bytesPerRow, bottom + 1, left, top, right, bottom, margin, false, plane);
+    copy.copyTo(plane.height);
 }
 
 void CopyExpandedArea(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
                       int margin, BitPlane &plane) {
-    ExpandedRows source(rows, bytesPerRow, height);
-    CopyRows(source, bytesPerRow, left, top, right, bottom, margin, plane);
+    AreaCopy copy(rows, bytesPerRow, height, left, top, right, bottom, margin, true, plane);
+    copy.copyTo(plane.height);
 }
 
 namespace {

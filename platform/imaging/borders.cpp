@@ -124,12 +124,11 @@ Boxes AnalyseBoxes(const Request &q, int dpi, bool expanded = false) {
     // megabytes, and fresh memory costs page faults on every call.
     BitPlane &plane = Work().plane;
     borders_detail::LineWorkScratch &scratch = Work().scratch;
-    if (expanded)
-        borders_detail::CopyExpandedArea(q.rows, q.bytesPerRow, q.height, q.left, q.top, q.right, q.bottom, margin,
-                                         plane);
-    else
-        borders_detail::CopyArea(q.rows, q.bytesPerRow, q.left, q.top, q.right, q.bottom, margin, plane);
-    borders_detail::KeepLineWork(plane, sizes, scratch);
+    // The copy goes along just ahead of the line separation, which reads
+    // each band of rows while it is in cache.
+    borders_detail::AreaCopy copy(q.rows, q.bytesPerRow, q.height, q.left, q.top, q.right, q.bottom, margin, expanded,
+                                  plane);
+    borders_detail::KeepLineWork(plane, sizes, scratch, [&](int until) { copy.copyTo(until); });
     const Labelling lab = borders_detail::LabelPlane(plane, true);
 
     // Plane pixel -> image pixel.

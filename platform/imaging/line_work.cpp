@@ -373,7 +373,8 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
 } // namespace
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
+KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
+             const std::function<void(int)> &fillRows) {
     const int n = plane.height, words = plane.words;
     if (n == 0 || words == 0)
         return;
@@ -390,6 +391,8 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     std::vector<int> same(size_t(n), 0);
     int known = 0; // rows before it have their span and `same`
     auto learnRows = [&](int until) {
+        if (fillRows && known < std::min(until, n))
+            fillRows(std::min(until, n));
         for (; known < std::min(until, n); ++known) {
             const int y = known;
             const uint64_t *row = plane.row(y);
