@@ -177,12 +177,32 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, const std:
     }
 }
 
-// One row word widened by `lean` pixels to each side.
-uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+template <int Lean> uint64_t WidenBy(uint64_t prev, uint64_t w, uint64_t next) {
     uint64_t v = w;
-    if (w | prev | next)
-        for (int i = 1; i <= lean; ++i)
-            v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    for (int i = 1; i <= Lean; ++i)
+        v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    return v;
+}
+
+// One row word widened by `lean` pixels to each side. (The leans of the
+// usual resolutions, one to three pixels, unrolled: this runs for every
+// candidate word of every row.)
+inline uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+    if (!(w | prev | next))
+        return 0;
+    switch (lean) {
+    case 1:
+        return WidenBy<1>(prev, w, next);
+    case 2:
+        return WidenBy<2>(prev, w, next);
+    case 3:
+        return WidenBy<3>(prev, w, next);
+    default:
+        break;
+    }
+    uint64_t v = w;
+    for (int i = 1; i <= lean; ++i)
+        v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
     return v;
 }
 
