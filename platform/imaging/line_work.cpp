@@ -453,7 +453,10 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     // rows its windows reach beyond it.
     const int down = gap / 2, up = gap - down;
     const int halo = gap + std::max(minLength, k) + 1;
-    constexpr int kBand = 1024;
+    // 512 rows: a band's rows, its strokes and the windows' working rows
+    // stay within a core's cache (1024 left a page's worth more misses),
+    // and the halo is still small beside the band.
+    constexpr int kBand = 512;
     const size_t most = size_t(std::min(n, kBand + 2 * halo)) * size_t(words);
     for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.near, &scratch.thick, &scratch.prefix, &scratch.suffix})
         v->resize(most);
