@@ -3,14 +3,15 @@
 // outer borders (each box's or frame's outer rectangle) and the inner cells
 // (the white rectangles enclosed by ruled lines), plus the template's
 // reference rectangles. The border library does the extraction; this module
-// prepares its image (a dilated copy, so thin or slightly broken lines
-// close), joins cells that only a dotted or broken line separates, chooses
+// dilates its image (so that thin or slightly broken lines close), joins
+// cells that only a dotted or broken line separates, chooses
 // the reference rectangles and reduces both rings to field candidates.
 //
 // Rectangles are working-image pixels, edges inclusive. The image is the
 // working image's bits block: rows top first, each row padded to 16 bits,
 // most significant bit leftmost, 1 = black.
 #include "platform/formdef/formdef.h"
+#include "platform/imaging/thicken.h"
 #include "platform/global_memory.h"
 #include "platform/outline.h"
 
@@ -43,15 +44,7 @@ void ReleaseAnalysisMemory();
 // message of the step that failed.
 HGLOBAL ExpandImage(HGLOBAL hBits, int bytesPerRow, int height);
 
-// The dilation itself. `area` is in source pixels and is worked on in whole
-// bytes (from the byte holding area.left to the byte holding area.right);
-// the target byte dstX and row dstY receive the area's first byte and row.
-// Each target pixel of the area's inner rows is black when any pixel of the
-// 3 x 3 block around it is; the area's first and last rows are white, and
-// the leftmost pixel and the last byte's rightmost pixel of every row keep
-// their own value. The caller makes sure both buffers hold the area.
-void ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_t *dst, int dstBytesPerRow,
-                     int dstX, int dstY);
+// The dilation itself: ExpandImageBits (platform/imaging/thicken.h).
 
 // Joins inner cells of one row that a broken vertical line (a dotted line,
 // a line with breaks) separates: cells of nearly the same height and centre

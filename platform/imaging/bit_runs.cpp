@@ -1,5 +1,7 @@
 #include "platform/imaging/bit_runs.h"
 
+#include "platform/imaging/thicken.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -139,16 +141,60 @@ struct Labeller {
 
 } // namespace
 
+namespace {
+
+// The source rows a copy reads, top to bottom.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual const uint8_t *row(int y) = 0;
+};
+
+class PlainRows final : public RowSource {
+public:
+    PlainRows(const uint8_t *rows, int bytesPerRow) : m_rows(rows), m_bytesPerRow(bytesPerRow) {}
+    const uint8_t *row(int y) override { return m_rows + size_t(y) * size_t(m_bytesPerRow); }
+
+private:
+    const uint8_t *m_rows;
+    int m_bytesPerRow;
+};
+
+// The image dilated as ExpandImageBits does it over its whole width and
+// height, made a few rows at a time (each with the row either side it
+// reads) into a buffer that stays in cache.
+class ExpandedRows final : public RowSource {
+public:
+    ExpandedRows(const uint8_t *rows, int bytesPerRow, int height)
+        : m_rows(rows), m_bytesPerRow(bytesPerRow), m_height(height) {}
+    const uint8_t *row(int y) override {
+        if (y < m_from || y > m_to) {
+            constexpr int kRows = 32;
+            m_from = y;
+            m_to = std::min(m_height - 1, y + kRows - 1);
+            // The dilation leaves its area's first and last rows white: the
+            // image's own, or the neighbours that are only read.
+            m_first = std::max(0, m_from - 1);
+            const int last = std::min(m_height - 1, m_to + 1);
+            m_buffer.resize(size_t(last - m_first + 1) * size_t(m_bytesPerRow));
+            const RECT area{0, m_first, m_bytesPerRow * 8 - 1, last};
+            ExpandImageBits(m_rows, m_bytesPerRow, area, m_buffer.data(), m_bytesPerRow, 0, 0);
+        }
+        return m_buffer.data() + size_t(y - m_first) * size_t(m_bytesPerRow);
+    }
+
+private:
+    const uint8_t *m_rows;
+    int m_bytesPerRow, m_height;
+    int m_from = 0, m_to = -1, m_first = 0;
+    std::vector<uint8_t> m_buffer;
+};
+
 // (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
-         BitPlane &plane) {
+CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int bottom, int margin, BitPlane &plane,
+         int from, int to) {
     const int w = right - left + 1;
-    plane.width = w + 2 * margin;
-    plane.height = bottom - top + 1 + 2 * margin;
-    plane.words = (plane.width + 63) / 64;
-    // Every word is written below: no clearing of the whole plane first.
-    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
 
     // Which plane bits come from the area (the margin and the tail stay white).
     std::vector<uint64_t> mask(static_cast<size_t>(plane.words), 0);
@@ -159,12 +205,6 @@ CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int
         ++firstWord;
     while (lastWord >= 0 && !mask[size_t(lastWord)])
         --lastWord;
-
-    const int areaRows = bottom - top + 1;
-    for (int y = 0; y < plane.height; ++y) {
-        if (y < margin || y >= margin + areaRows)
-            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
-    }
 
     // When the area's left edge less the margin falls on a byte boundary
     // (the whole-image case), each word is 8 source bytes read in place;
@@ -182,8 +222,8 @@ CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int
         --inLast;
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
-    for (int y = top; y <= bottom; ++y) {
-        const uint8_t *src = rows + size_t(y) * size_t(bytesPerRow);
+    for (int y = from; y < to; ++y) {
+        const uint8_t *src = source.row(y);
         uint64_t *dst = plane.row(y - top + margin);
         std::fill(dst, dst + firstWord, 0);
         std::fill(dst + lastWord + 1, dst + plane.words, 0);
@@ -231,6 +271,54 @@ CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int
             dst[k] = v & mask[size_t(k)];
         }
     }
+}
+
+} // namespace
+
+struct AreaCopy::Source {
+    PlainRows plain;
+    ExpandedRows expanded;
+    bool isExpanded;
+    RowSource &rows() { return isExpanded ? static_cast<RowSource &>(expanded) : plain; }
+};
+
+AreaCopy::AreaCopy(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
+                   int margin, bool expanded, BitPlane &plane)
+    : m_source(new Source{PlainRows(rows, bytesPerRow), ExpandedRows(rows, bytesPerRow, height), expanded}),
+      m_bytesPerRow(bytesPerRow), m_left(left), m_top(top), m_right(right), m_bottom(bottom), m_margin(margin),
+      m_next(top), m_plane(plane) {
+    plane.width = right - left + 1 + 2 * margin;
+    plane.height = bottom - top + 1 + 2 * margin;
+    plane.words = (plane.width + 63) / 64;
+    // Every word is written: no clearing of the whole plane first.
+    plane.bits.resize(size_t(plane.words) * size_t(plane.height));
+    const int areaRows = bottom - top + 1;
+    for (int y = 0; y < plane.height; ++y) {
+        if (y < margin || y >= margin + areaRows)
+            std::fill(plane.row(y), plane.row(y) + plane.words, 0);
+    }
+}
+
+AreaCopy::~AreaCopy() = default;
+
+void AreaCopy::copyTo(int until) {
+    const int to = std::min(m_bottom + 1, m_top + until - m_margin); // image rows before it
+    if (to <= m_next)
+        return;
+    CopyRows(m_source->rows(), m_bytesPerRow, m_left, m_top, m_right, m_bottom, m_margin, m_plane, m_next, to);
+    m_next = to;
+}
+
+void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
+              BitPlane &plane) {
+    AreaCopy copy(rows, bytesPerRow, bottom + 1, left, top, right, bottom, margin, false, plane);
+    copy.copyTo(plane.height);
+}
+
+void CopyExpandedArea(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
+                      int margin, BitPlane &plane) {
+    AreaCopy copy(rows, bytesPerRow, height, left, top, right, bottom, margin, true, plane);
+    copy.copyTo(plane.height);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // root's seed is the component's first pixel in raster order.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace borders_detail {
@@ -28,11 +29,39 @@ struct BitPlane {
 void CopyArea(const uint8_t *rows, int bytesPerRow, int left, int top, int right, int bottom, int margin,
               BitPlane &plane);
 
+// The same from the image of `height` rows dilated by ExpandImageBits over
+// its whole width and height, without a dilated copy of the image: the
+// dilation runs a few rows at a time just ahead of the copy.
+void CopyExpandedArea(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
+                      int margin, BitPlane &plane);
+
 // Square dilation by `radius` (a (2r+1) x (2r+1) block) in place, the radius
 // at most kMaxDilation; the margin must be at least the radius. `scratch` is
 // working memory kept by the caller.
 constexpr int kMaxDilation = 12;
 void Dilate(BitPlane &plane, int radius, std::vector<uint64_t> &scratch);
+
+// The copy of CopyArea (or, with `expanded`, of CopyExpandedArea) made a
+// band of rows at a time, for a caller that works on the rows while they
+// are still in cache. The plane takes its size and its white margin rows at
+// once; the area's rows come as asked. The rows must outlive the object.
+class AreaCopy {
+public:
+    AreaCopy(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom, int margin,
+             bool expanded, BitPlane &plane);
+    ~AreaCopy();
+    AreaCopy(const AreaCopy &) = delete;
+    AreaCopy &operator=(const AreaCopy &) = delete;
+    // Makes the plane's rows before `until` hold their pixels.
+    void copyTo(int until);
+
+private:
+    struct Source;
+    std::unique_ptr<Source> m_source;
+    int m_bytesPerRow, m_left, m_top, m_right, m_bottom, m_margin;
+    int m_next; // the first area row not copied yet
+    BitPlane &m_plane;
+};
 
 struct Box {
     int left = 0, top = 0, right = 0, bottom = 0; // inclusive, plane pixels

@@ -43,7 +43,7 @@ int MmToPixels(int dpi, double mm) { return int(dpi * mm / 25.4 + 0.5); }
 
 struct Request {
     const uint8_t *rows = nullptr;
-    int bytesPerRow = 0;
+    int bytesPerRow = 0, height = 0;
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -69,7 +69,7 @@ public:
         }
         if (l > r || t > b)
             return;
-        m_req = Request{m_rows, bytesPerRow, int(l), int(t), int(r), int(b)};
+        m_req = Request{m_rows, bytesPerRow, height, int(l), int(t), int(r), int(b)};
         m_status = 1;
     }
     ~LockedImage() {
@@ -103,7 +103,9 @@ WorkMemory &Work() {
     return work;
 }
 
-Boxes AnalyseBoxes(const Request &q, int dpi) {
+// With `expanded`, the boxes of the image dilated by ExpandImageBits over
+// its whole width and height.
+Boxes AnalyseBoxes(const Request &q, int dpi, bool expanded = false) {
     // Dropouts of 0.3 mm close; strokes of 4 mm and more are lines, longer
     // than the strokes of ordinary type; rules up to 0.7 mm thick (and the
     // two pixels the form analysis' dilation adds) are thin; a turn of a
@@ -122,8 +124,11 @@ Boxes AnalyseBoxes(const Request &q, int dpi) {
     // megabytes, and fresh memory costs page faults on every call.
     BitPlane &plane = Work().plane;
     borders_detail::LineWorkScratch &scratch = Work().scratch;
-    borders_detail::CopyArea(q.rows, q.bytesPerRow, q.left, q.top, q.right, q.bottom, margin, plane);
-    borders_detail::KeepLineWork(plane, sizes, scratch);
+    // The copy goes along just ahead of the line separation, which reads
+    // each band of rows while it is in cache.
+    borders_detail::AreaCopy copy(q.rows, q.bytesPerRow, q.height, q.left, q.top, q.right, q.bottom, margin, expanded,
+                                  plane);
+    borders_detail::KeepLineWork(plane, sizes, scratch, [&](int until) { copy.copyTo(until); });
     const Labelling lab = borders_detail::LabelPlane(plane, true);
 
     // Plane pixel -> image pixel.
@@ -256,14 +261,14 @@ int ExtractBoxes(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *are
 }
 
 int ExtractBoth(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
-                OutLine **inner) {
+                OutLine **inner, bool expanded) {
     if (!outer || !inner || dpi <= 0)
         return BORDER_ERR_PARAM;
     LockedImage image(hImage, bytesPerRow, height, area);
     if (image.status() <= 0)
         return image.status();
     try {
-        const Boxes boxes = AnalyseBoxes(image.request(), dpi);
+        const Boxes boxes = AnalyseBoxes(image.request(), dpi, expanded);
         const int nOuter = AppendRects(boxes.outer, outer);
         if (nOuter < 0)
             return nOuter;
@@ -314,7 +319,12 @@ int Extract_InLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi, 
 
 int Extract_Borders(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
                     OutLine **inner) {
-    return ExtractBoth(hImage, bytesPerRow, height, dpi, area, outer, inner);
+    return ExtractBoth(hImage, bytesPerRow, height, dpi, area, outer, inner, false);
+}
+
+int Extract_ExpandedBorders(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
+                            OutLine **inner) {
+    return ExtractBoth(hImage, bytesPerRow, height, dpi, area, outer, inner, true);
 }
 
 int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,

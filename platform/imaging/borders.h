@@ -38,6 +38,12 @@ int Extract_InLine_Border(HGLOBAL hImage, int bytesPerRow, int height, int dpi, 
 int Extract_Borders(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
                     OutLine **inner);
 
+// What Extract_Borders finds on the image dilated by one pixel as
+// ExpandImageBits does it over the whole image, without a dilated copy: the
+// dilation runs a few rows at a time as the analysis reads the area.
+int Extract_ExpandedBorders(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area, OutLine **outer,
+                            OutLine **inner);
+
 // Ink pieces (line segments, dots, characters) inside a sub-area whose
 // bounding box is at least minSize pixels wide or high.
 int Extract_OutLine_Border2(HGLOBAL hImage, int bytesPerRow, int height, int dpi, RECT *area,

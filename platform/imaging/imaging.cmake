@@ -9,6 +9,7 @@ add_library(imaging STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tiffhdr.h ${CMAKE_CURRENT_LIST_DIR}/tiffhdr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bit_runs.h ${CMAKE_CURRENT_LIST_DIR}/bit_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_work.h ${CMAKE_CURRENT_LIST_DIR}/line_work.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thicken.h ${CMAKE_CURRENT_LIST_DIR}/thicken.cpp
   ${CMAKE_CURRENT_LIST_DIR}/borders.h ${CMAKE_CURRENT_LIST_DIR}/borders.cpp
 )
 target_link_libraries(imaging PUBLIC platform PkgConfig::TIFF PkgConfig::LEPT)

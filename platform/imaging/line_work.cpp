@@ -64,6 +64,15 @@ struct Span {
 };
 
 
+// What the row-by-row sweep of the horizontal strokes carries from one
+// call to the next: the span of each row's long runs, the rows' working
+// buffers (white between uses) and the next step.
+struct HorizontalSweep {
+    std::vector<Span> longSpans;
+    std::vector<uint64_t> buffer;
+    int next = 0;
+};
+
 // Horizontal strokes: the runs of each row, joined across gaps of at most
 // `gap` white pixels, that are at least `minLength` long. The length is
 // measured on the rows `lean` above to `lean` below ORed, so that the stair
@@ -71,24 +80,30 @@ struct Span {
 // (gaps closed) is stroke where such a long run passes within `lean` rows,
 // which keeps the last steps at a turned line's ends too. Only the words
 // between the rows' first and last ink are looked at. With a lean every row
-// of `out` is written whole; without, `out` must come white.
+// of `out` is written whole and the long runs live in `wideRuns`, a ring of
+// the 2 * lean + 1 rows a stroke row reads (so they stay in cache instead of
+// making a page of their own); without, `out` must come white.
+// The sweep goes on to step `until` (of n + lean), which leaves the rows
+// before until - lean done; the spans and `same` must be known for the rows
+// before until + lean + 1. So the caller can follow it with the columns a
+// band of rows at a time while those rows are in cache.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &out, BitPlane &wideRuns,
-                       int gap, int minLength, int lean, std::vector<uint64_t> &buffer) {
+HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, const std::vector<int> &same, BitPlane &out,
+                  BitPlane &wideRuns, int gap, int minLength, int lean, HorizontalSweep &sweep, int until) {
     const int words = in.words, n = in.height;
-    buffer.assign(size_t(words) * 2, 0);
-    uint64_t *wide = buffer.data(), *own = wide + words;
-    BitPlane &longRuns = lean > 0 ? wideRuns : out;
-    std::vector<Span> longSpans(size_t(n), Span{words, -1});
+    if (sweep.next == 0) {
+        sweep.buffer.assign(size_t(words) * 2, 0);
+        sweep.longSpans.assign(size_t(n), Span{words, -1});
+    }
+    uint64_t *wide = sweep.buffer.data(), *own = wide + words;
+    const int ringRows = 2 * lean + 1;
+    auto longRunsRow = [&](int y) { return lean > 0 ? wideRuns.row(y % ringRows) : out.row(y); };
+    std::vector<Span> &longSpans = sweep.longSpans;
     auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
         ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
     };
-    // Runs of equal rows (most rows of a ruled form): where the rows a
-    // result is made from, `reach` either side, repeat those of the row
-    // above, so does the result. Rows y - same[y] .. y are equal.
-    std::vector<int> same(size_t(n), 0);
-    for (int y = 1; y < n; ++y)
-        same[size_t(y)] = std::memcmp(in.row(y), in.row(y - 1), size_t(words) * 8) == 0 ? same[size_t(y - 1)] + 1 : 0;
+    // Where the rows a result is made from, `reach` either side, repeat
+    // those of the row above, so does the result.
     auto repeats = [&](int y, int reach) {
         return y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
     };
@@ -99,7 +114,7 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
         if (repeats(y, lean)) { // only the span of long runs is read back
             const Span ls = longSpans[size_t(y)] = longSpans[size_t(y - 1)];
             if (ls.first <= ls.last)
-                std::copy(longRuns.row(y - 1) + ls.first, longRuns.row(y - 1) + ls.last + 1, longRuns.row(y) + ls.first);
+                std::copy(longRunsRow(y - 1) + ls.first, longRunsRow(y - 1) + ls.last + 1, longRunsRow(y) + ls.first);
             return;
         }
         int f = words, l = -1;
@@ -114,7 +129,7 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
             for (int k = f; k <= l; ++k)
                 wide[k] |= row[k];
         }
-        uint64_t *dst = longRuns.row(y);
+        uint64_t *dst = longRunsRow(y);
         if (lean > 0)
             std::fill(dst + f, dst + l + 1, 0); // only the span of long runs is read back
         runsIn(wide, f, l, [&](int s, int e) {
@@ -144,7 +159,7 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
         std::fill(dst + l + 1, dst + words, 0);
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
             const Span ls = longSpans[size_t(t)];
-            const uint64_t *r = longRuns.row(t);
+            const uint64_t *r = longRunsRow(t);
             for (int k = std::max(f, ls.first); k <= std::min(l, ls.last); ++k)
                 wide[k] |= r[k];
         }
@@ -154,7 +169,7 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
         std::fill(wide + f, wide + l + 1, 0);
         std::fill(own + f, own + l + 1, 0);
     };
-    for (int y = 0; y < n + lean; ++y) {
+    for (int &y = sweep.next; y < std::min(until, n + lean); ++y) {
         if (y < n)
             longRow(y);
         if (lean > 0 && y - lean >= 0)
@@ -162,12 +177,32 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, BitPlane &
     }
 }
 
-// One row word widened by `lean` pixels to each side.
-uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+template <int Lean> uint64_t WidenBy(uint64_t prev, uint64_t w, uint64_t next) {
     uint64_t v = w;
-    if (w | prev | next)
-        for (int i = 1; i <= lean; ++i)
-            v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    for (int i = 1; i <= Lean; ++i)
+        v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
+    return v;
+}
+
+// One row word widened by `lean` pixels to each side. (The leans of the
+// usual resolutions, one to three pixels, unrolled: this runs for every
+// candidate word of every row.)
+inline uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
+    if (!(w | prev | next))
+        return 0;
+    switch (lean) {
+    case 1:
+        return WidenBy<1>(prev, w, next);
+    case 2:
+        return WidenBy<2>(prev, w, next);
+    case 3:
+        return WidenBy<3>(prev, w, next);
+    default:
+        break;
+    }
+    uint64_t v = w;
+    for (int i = 1; i <= lean; ++i)
+        v |= (w >> i) | (prev << (64 - i)) | (w << i) | (next >> (64 - i));
     return v;
 }
 
@@ -358,7 +393,8 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
 } // namespace
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch) {
+KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
+             const std::function<void(int)> &fillRows) {
     const int n = plane.height, words = plane.words;
     if (n == 0 || words == 0)
         return;
@@ -367,38 +403,60 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     const int k = std::clamp(sizes.maxThickness + 1, 1, 64); // a k x k square of ink is too thick
     const int lean = std::clamp(sizes.lean, 0, 63);
 
-    // Where each row has ink: a form page is mostly white.
+    // Where each row has ink (a form page is mostly white), and runs of
+    // equal rows (most rows of a ruled form): rows y - same[y] .. y are
+    // equal. Worked out just ahead of the rows that need them, while those
+    // are in cache.
     std::vector<Span> spans(size_t(n), Span{words, -1});
-    for (int y = 0; y < n; ++y) {
-        const uint64_t *row = plane.row(y);
-        // Four words at a time over the white: most of a form row is.
-        int f = 0, l = words - 1;
-        while (f + 4 <= words && !(row[f] | row[f + 1] | row[f + 2] | row[f + 3]))
-            f += 4;
-        while (f < words && !row[f])
-            ++f;
-        while (l - 3 > f && !(row[l] | row[l - 1] | row[l - 2] | row[l - 3]))
-            l -= 4;
-        while (l >= f && !row[l])
-            --l;
-        spans[size_t(y)] = Span{f, l};
-    }
+    std::vector<int> same(size_t(n), 0);
+    int known = 0; // rows before it have their span and `same`
+    auto learnRows = [&](int until) {
+        if (fillRows && known < std::min(until, n))
+            fillRows(std::min(until, n));
+        for (; known < std::min(until, n); ++known) {
+            const int y = known;
+            const uint64_t *row = plane.row(y);
+            // Four words at a time over the white: most of a form row is.
+            int f = 0, l = words - 1;
+            while (f + 4 <= words && !(row[f] | row[f + 1] | row[f + 2] | row[f + 3]))
+                f += 4;
+            while (f < words && !row[f])
+                ++f;
+            while (l - 3 > f && !(row[l] | row[l - 1] | row[l - 2] | row[l - 3]))
+                l -= 4;
+            while (l >= f && !row[l])
+                --l;
+            spans[size_t(y)] = Span{f, l};
+            if (y == 0)
+                continue;
+            // Rows are white outside their spans: only the words inside are
+            // compared.
+            const Span b = spans[size_t(y - 1)];
+            const bool equal = f == b.first && l == b.last &&
+                               (f > l || std::memcmp(row + f, plane.row(y - 1) + f, size_t(l - f + 1) * 8) == 0);
+            same[size_t(y)] = equal ? same[size_t(y - 1)] + 1 : 0;
+        }
+    };
 
-    // Horizontal strokes, row by row.
+    // Horizontal strokes, row by row, swept along just ahead of the bands
+    // of the columns below.
     BitPlane &lines = scratch.lines;
     // With a lean every row of the strokes is written whole; without, the
     // long runs are filled into white rows.
     Shape(lines, plane.width, n, lean == 0);
     if (lean > 0)
-        Shape(scratch.wideRuns, plane.width, n, false);
-    HorizontalStrokes(plane, spans, lines, scratch.wideRuns, gap, minLength, lean, scratch.rowBuffer);
+        Shape(scratch.wideRuns, plane.width, 2 * lean + 1, false);
+    HorizontalSweep sweep;
 
     // Down the columns, a band of rows at a time so that the windows work
     // in cache, each band over the words that hold its ink and carrying the
     // rows its windows reach beyond it.
     const int down = gap / 2, up = gap - down;
     const int halo = gap + std::max(minLength, k) + 1;
-    constexpr int kBand = 1024;
+    // 512 rows: a band's rows, its strokes and the windows' working rows
+    // stay within a core's cache (1024 left a page's worth more misses),
+    // and the halo is still small beside the band.
+    constexpr int kBand = 512;
     const size_t most = size_t(std::min(n, kBand + 2 * halo)) * size_t(words);
     for (std::vector<uint64_t> *v : {&scratch.vertical, &scratch.near, &scratch.thick, &scratch.prefix, &scratch.suffix})
         v->resize(most);
@@ -407,6 +465,11 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     for (int y0 = 0; y0 < n; y0 += kBand) {
         const int y1 = std::min(y0 + kBand, n);
         const int lo = std::max(0, y0 - halo), hi = std::min(n, y1 + halo), m = hi - lo;
+        // The band's stroke rows done (the whole plane with the last band);
+        // the candidates read the spans to the band's far halo.
+        const int until = y1 == n ? n + lean : y1 + lean;
+        learnRows(std::max(hi, until + lean + 1));
+        HorizontalStrokes(plane, spans, same, lines, scratch.wideRuns, gap, minLength, lean, sweep, until);
         // Only the words that may hold a vertical stroke or thick ink, and
         // their neighbours, as the widening and the dilation back reach
         // into them.

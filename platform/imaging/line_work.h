@@ -18,6 +18,7 @@
 #include "platform/imaging/bit_runs.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace borders_detail {
@@ -41,7 +42,11 @@ struct LineWorkScratch {
 
 // Replaces the plane's ink by its line work. Lines are closed as if the
 // plane went on white beyond its edges, so give it a white margin of at
-// least `gap` pixels where ink may come near the edge.
-void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch);
+// least `gap` pixels where ink may come near the edge. With `fillRows`, the
+// plane (already of its size) gets its pixels as the work goes down it:
+// fillRows(until) must make the rows before `until` hold them, so that each
+// band of rows is read while the copy has left it in cache.
+void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
+                  const std::function<void(int)> &fillRows = {});
 
 } // namespace borders_detail

@@ -123,7 +123,9 @@ TEST(ExpandImage, CopiesIntoANewBlockAndRefusesBadGeometry) {
     EXPECT_EQ(ExpandImage(nullptr, 8, 10), nullptr);
 }
 
-TEST(ExpandImage, ACopyThatCannotBeHadIsReportedAndTheAnalysisGoesOn) {
+// The analysis dilates as it reads the rows: it needs no dilated block, so
+// a block that cannot be had stops only the copy.
+TEST(ExpandImage, ACopyThatCannotBeHadIsReportedAndTheAnalysisNeedsNone) {
     Form f(800, 600, 300);
     f.box(Rect(100, 100, 400, 300));
     AnalysedForm a(f);
@@ -133,10 +135,10 @@ TEST(ExpandImage, ACopyThatCannotBeHadIsReportedAndTheAnalysisGoesOn) {
     EXPECT_EQ(ExpandImage(a.bits, f.bytesPerRow(), f.height()), nullptr);
     ExtractCells(a.bits, f.width(), f.height(), 300, &a.tmpl, &a.outer, &a.inner);
     platform::SetGlobalAllocFailAfter(-1);
-    ASSERT_EQ(boxes.shown().size(), 2u);
+    ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last(), QStringLiteral("画像データ拡張用のメモリ領域が確保できません !!"));
-    EXPECT_EQ(count_outline(a.inner), 0);
-    EXPECT_EQ(count_outline(a.outer), 0);
+    EXPECT_EQ(count_outline(a.inner), 1);
+    EXPECT_EQ(count_outline(a.outer), 1);
 }
 
 // ---------------------------------------------------------------- whole analysis

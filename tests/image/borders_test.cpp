@@ -2,6 +2,7 @@
 #include "platform/imaging/bit_runs.h"
 #include "platform/imaging/borders.h"
 #include "platform/imaging/line_work.h"
+#include "platform/imaging/thicken.h"
 #include "support/synthetic_form.h"
 
 #include <gtest/gtest.h>
@@ -515,6 +516,56 @@ TEST(Borders, LineWorkMatchesItsPixelDefinition) {
                 wrong += got != expect;
             }
         EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " lean " << c.lean;
+    }
+}
+
+// The dilation done a few rows at a time as the rows are copied gives the
+// plane and the boxes the dilated page gives: on every kind of page (turned
+// too), over the whole image and over areas that start off a byte, near
+// the top and bottom edges, or hold a single row.
+TEST(Borders, DilationAlongTheCopyMatchesTheDilatedPage) {
+    struct Page {
+        int kind, dpi;
+        double skew;
+    } pages[] = {{0, 300, 0}, {0, 600, 0}, {0, 400, 0.8}, {1, 300, 0}, {2, 300, 0}, {2, 600, 0}, {2, 600, -0.6}};
+    for (const Page &p : pages) {
+        Form f = Form::A4(p.dpi);
+        f.setSkew(p.skew, f.width() / 2, f.height() / 2);
+        if (p.kind == 0)
+            synthetic::DrawSampleForm(f);
+        else if (p.kind == 1)
+            synthetic::DrawBusyPage(f, 600);
+        else
+            synthetic::DrawInvoiceForm(f);
+        const int bpr = f.bytesPerRow(), h = f.height();
+        std::vector<uint8_t> dilated(f.rows().size());
+        ExpandImageBits(f.rows().data(), bpr, RECT{0, 0, bpr * 8 - 1, h - 1}, dilated.data(), bpr, 0, 0);
+        const RECT areas[] = {{0, 0, bpr * 8 - 1, h - 1}, {13, 0, 901, 40},    {3, h - 35, bpr * 8 - 6, h - 1},
+                              {200, 77, 1333, h / 2},  {0, h / 3, 517, h / 3}, {64, 1, 64, h - 2}};
+        for (const RECT &a : areas) {
+            borders_detail::BitPlane want, got;
+            borders_detail::CopyArea(dilated.data(), bpr, a.left, a.top, a.right, a.bottom, 8, want);
+            borders_detail::CopyExpandedArea(f.rows().data(), bpr, h, a.left, a.top, a.right, a.bottom, 8, got);
+            EXPECT_EQ(got.width, want.width);
+            EXPECT_EQ(got.height, want.height);
+            EXPECT_TRUE(got.bits == want.bits) << p.kind << " at " << p.dpi << ", area " << a.left << "," << a.top
+                                               << " - " << a.right << "," << a.bottom;
+        }
+        GlobalImage plain(f);
+        HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, dilated.size());
+        ASSERT_NE(copy, nullptr);
+        std::memcpy(GlobalLock(copy), dilated.data(), dilated.size());
+        GlobalUnlock(copy);
+        RECT area{0, 0, bpr * 8 - 1, h - 1};
+        OutLine *outer = nullptr, *inner = nullptr, *outerWant = nullptr, *innerWant = nullptr;
+        const int n = Extract_ExpandedBorders(plain.handle(), bpr, h, p.dpi, &area, &outer, &inner);
+        EXPECT_EQ(n, Extract_Borders(copy, bpr, h, p.dpi, &area, &outerWant, &innerWant));
+        EXPECT_GT(n, 0);
+        EXPECT_TRUE(Rects(outer) == Rects(outerWant)) << p.kind << " at " << p.dpi;
+        EXPECT_TRUE(Rects(inner) == Rects(innerWant)) << p.kind << " at " << p.dpi;
+        for (OutLine **ring : {&outer, &inner, &outerWant, &innerWant})
+            free_outline(ring);
+        GlobalFree(copy);
     }
 }
 
