@@ -12,6 +12,7 @@
 #include "support/dialog_script.h"
 #include "support/form_image_files.h"
 #include "support/test_support.h"
+#include "view/canvas/field_editor.h"
 #include "view/canvas/pict_view.h"
 #include "view/commands/command_ids.h"
 #include "view/commands/view_flags.h"
@@ -237,6 +238,41 @@ TEST_F(FrameViewTest, UndoOfAReplaceRunKeepsWhatWasTypedBeforeReplaceOpened) {
         EXPECT_EQ(view->m_nMode, MODE_INPUT);
         view->SetMode(MODE_FIELD_CREATE, 1);
     }
+}
+
+TEST_F(FrameViewTest, TheZoomKeysGoOnZoomingAfterTheDisplayModeChangesWhileTyping) {
+    ShowImage(2480, 3508);
+    const int field = AddField({300, 400, 1100, 480});
+    Select({DWORD(field)});
+    frame->UpdateCommandStates();
+    Click(ID_MODE_INPUT);
+    platform::DeliverPostedMessages();
+    ASSERT_NE(Canvas()->Editor(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QQ"));
+    // その他 → 環境設定: 白黒表示, OK.
+    DialogScript script;
+    script.then([](QDialog &dlg) {
+        for (QRadioButton *radio : dlg.findChildren<QRadioButton *>())
+            if (radio->text().startsWith(QStringLiteral("白黒表示")))
+                radio->click();
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    Click(ID_SETTINGS);
+    ASSERT_EQ(script.shown().size(), 1u);
+    ASSERT_EQ(app->m_env.nDisplayMode, 1);
+    frame->activateWindow(); // as the desktop gives it back when the dialog ends
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    platform::DeliverPostedMessages();
+    frame->UpdateCommandStates();
+    const int level = Canvas()->ZoomLevel();
+    ASSERT_NE(Canvas()->Editor(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::AltModifier);
+    platform::DeliverPostedMessages();
+    EXPECT_EQ(Canvas()->ZoomLevel(), level - 1);
+    ASSERT_NE(Canvas()->Editor(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZ"));
+    platform::SendMessage(Canvas(), UM_FIELDEDITOR, 0); // commit
+    EXPECT_EQ(view->m_records.GetCell(0, field).value_or(std::string()), "QQZZ");
 }
 
 } // namespace
