@@ -546,6 +546,28 @@ TEST_F(InterruptedSaveTest, TheNextOpenFindsTheWholeOldOrTheWholeNewFormNeverAMi
     }
 }
 
+TEST_F(InterruptedSaveTest, PrintingWithoutTheWindowFindsTheWholeOldOrTheWholeNewFormToo) {
+    // The command line's open for printing reads the same four files: a save
+    // cut short is settled first, so no record is printed in another field's box.
+    for (int renames = 1; renames <= 3; ++renames) {
+        for (bool withImage : {false, true}) {
+            SCOPED_TRACE(testing::Message() << renames << " renames done, with image " << withImage);
+            PutBack(oldSet);
+            SaveAndDieAfter(renames);
+            ASSERT_TRUE(platform::FileExists(Journal()));
+            boxes.clear();
+            CVorlanView printing;
+            printing.OnInitialUpdate();
+            ASSERT_EQ(printing.OpenDocumentForPrint(Doc(), withImage), 1);
+            EXPECT_EQ(FourFiles(), newSet);
+            EXPECT_EQ(boxes.texts(), std::vector<QString>{kFinished});
+            EXPECT_EQ(printing.m_attrList.GetCount(), 4);
+            EXPECT_EQ(printing.m_records.GetCell(0, 1).value_or(""), "new");
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST_F(InterruptedSaveTest, AJournalThatIsDamagedOrReachesOutsideTheFormChangesNothing) {
     PutBack(oldSet);
     const std::string victim = dir.file("victim.txt");

@@ -6,10 +6,12 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "shell/app/vorlan_app.h"
+#include "shell/dialogs/replace_dlg.h"
 #include "shell/frame/main_frame.h"
 #include "support/dialog_script.h"
 #include "support/form_image_files.h"
 #include "support/test_support.h"
+#include "view/canvas/field_editor.h"
 #include "view/canvas/pict_view.h"
 #include "view/commands/command_ids.h"
 #include "view/commands/view_flags.h"
@@ -19,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -26,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -166,6 +171,108 @@ TEST_F(FrameViewTest, ThePositionCorrectionsOkMovesTheFormOnTheCanvasAtOnce) {
     EXPECT_EQ(view->m_nPaperOffsetX, 100);
     // 10 mm at 300 dpi, at full size.
     EXPECT_EQ(Canvas()->m_sizeExtent.cx, before + 118);
+}
+
+TEST_F(FrameViewTest, UndoOfAReplaceRunKeepsWhatWasTypedBeforeReplaceOpened) {
+    // Typed without Tab, then 置換 over the open editor: the run's undo puts
+    // back the replaced text and nothing the user typed before it.
+    ShowImage(800, 600);
+    const int typed = AddField({100, 100, 300, 160});
+    const int other = AddField({100, 200, 300, 260});
+    view->m_records.AppendRecord();
+    view->m_nRecordCount = 2;
+    struct Case {
+        const char *name;
+        bool byKey;                        // Ctrl+H into the editor, or the menu item
+        std::vector<const char *> presses; // 置換 (finds, then replaces), すべて置換; then 閉じる
+        int record, field;                 // where "abc" is replaced
+    };
+    const Case cases[] = {
+        {"replace in another field", false, {"1173", "1173"}, 0, other},
+        {"replace all in another field", true, {"1174"}, 0, other},
+        {"replace in another record", true, {"1173", "1173"}, 1, typed},
+        {"replace all in another record", false, {"1174"}, 1, other},
+    };
+    auto cell = [&](int record, int field) { return view->m_records.GetCell(record, field).value_or(std::string()); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int record : {0, 1})
+            for (int field : {typed, other})
+                view->m_records.DeleteCell(record, field);
+        view->m_records.SetCell(c.record, c.field, "abc");
+        view->m_nCurRecord = 0;
+        Select({DWORD(typed)});
+        frame->UpdateCommandStates();
+        Click(ID_MODE_INPUT);
+        platform::DeliverPostedMessages();
+        ASSERT_NE(Canvas()->Editor(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QQ"));
+
+        frame->UpdateCommandStates();
+        if (c.byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
+        else
+            Click(ID_EDIT_REPLACE);
+        auto *dlg = dynamic_cast<CReplaceDlg *>(frame->m_pReplaceDlg.data());
+        ASSERT_NE(dlg, nullptr);
+        dlg->m_cbFind->setEditText(QStringLiteral("abc"));
+        dlg->m_cbReplace->setEditText(QStringLiteral("X"));
+        std::vector<const char *> presses = c.presses;
+        presses.push_back("2");
+        for (const char *button : presses) {
+            auto *b = dlg->findChild<QPushButton *>(QString::fromLatin1(button));
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::DeliverPostedMessages();
+        ASSERT_EQ(cell(c.record, c.field), "X");
+        ASSERT_EQ(cell(0, typed), "QQ");
+
+        frame->UpdateCommandStates();
+        ASSERT_TRUE(frame->Action(ID_EDIT_UNDO)->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        platform::DeliverPostedMessages();
+        EXPECT_EQ(cell(c.record, c.field), "abc");
+        EXPECT_EQ(cell(0, typed), "QQ");
+        EXPECT_EQ(view->m_nMode, MODE_INPUT);
+        view->SetMode(MODE_FIELD_CREATE, 1);
+    }
+}
+
+TEST_F(FrameViewTest, TheZoomKeysGoOnZoomingAfterTheDisplayModeChangesWhileTyping) {
+    ShowImage(2480, 3508);
+    const int field = AddField({300, 400, 1100, 480});
+    Select({DWORD(field)});
+    frame->UpdateCommandStates();
+    Click(ID_MODE_INPUT);
+    platform::DeliverPostedMessages();
+    ASSERT_NE(Canvas()->Editor(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QQ"));
+    // その他 → 環境設定: 白黒表示, OK.
+    DialogScript script;
+    script.then([](QDialog &dlg) {
+        for (QRadioButton *radio : dlg.findChildren<QRadioButton *>())
+            if (radio->text().startsWith(QStringLiteral("白黒表示")))
+                radio->click();
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    Click(ID_SETTINGS);
+    ASSERT_EQ(script.shown().size(), 1u);
+    ASSERT_EQ(app->m_env.nDisplayMode, 1);
+    frame->activateWindow(); // as the desktop gives it back when the dialog ends
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    platform::DeliverPostedMessages();
+    frame->UpdateCommandStates();
+    const int level = Canvas()->ZoomLevel();
+    ASSERT_NE(Canvas()->Editor(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::AltModifier);
+    platform::DeliverPostedMessages();
+    EXPECT_EQ(Canvas()->ZoomLevel(), level - 1);
+    ASSERT_NE(Canvas()->Editor(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZ"));
+    platform::SendMessage(Canvas(), UM_FIELDEDITOR, 0); // commit
+    EXPECT_EQ(view->m_records.GetCell(0, field).value_or(std::string()), "QQZZ");
 }
 
 } // namespace

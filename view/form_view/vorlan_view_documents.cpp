@@ -521,10 +521,14 @@ int CVorlanView::OpenDocumentForPrint(const std::string &chosen, bool withImage)
         m_strDocPath.clear();
         return 0;
     };
+    std::string vlp = WithExtension(path, ".vlp");
+    // A save cut short is settled before anything is read, as for the
+    // window: a job never prints the old records into the new fields.
+    FinishInterruptedSave(path, {vlp, WithExtension(path, ".vlt"), WithExtension(path, ".vlf"), path});
+    RemoveStaleSaveFiles(path);
     m_strDocPath = path;
     if (const char *error = ReadDocumentRecords(path))
         return fail(error);
-    std::string vlp = WithExtension(path, ".vlp");
     if (withImage) {
         // The job reads the work copy the window would print from; the
         // working image itself (and with it the cells and the display) is
