@@ -1,7 +1,7 @@
 // Import files (CSV and text): every field of the file, with and without
 // the quote qualifier.
 #include "fuzz_input.h"
-#include "shell/import_file/import_file.h"
+#include "model/import_file/import_file.h"
 
 #include <cstdlib>
 

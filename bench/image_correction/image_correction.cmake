@@ -1,2 +1,2 @@
 luminaris_add_bench(bench_image_correction QT_MAIN ${CMAKE_CURRENT_LIST_DIR}/image_correction_bench.cpp
-  LIBS model_image_correction synthetic_forms view_form)
+  LIBS shell_app model_image_correction synthetic_forms view_form)

@@ -1,10 +1,10 @@
 // The record printer against a bare QPainter loop on a QPdfWriter drawing the
 // same 40 strings a page, side by side; and printing over a 600 dpi A4 form
 // image.
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
-#include "support/test_form_window.h"
 #include "support/peak_memory.h"
-#include "view/draw/field_fonts.h"
+#include "support/test_form_window.h"
 #include "view/print/print_job.h"
 #include "view/print/record_printer.h"
 

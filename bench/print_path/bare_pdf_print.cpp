@@ -8,8 +8,8 @@
 //
 // With "-" for the image only the text is drawn.
 #include "bench/print_path/print_path_values.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
-#include "view/draw/field_fonts.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,18 +4,18 @@
 // the printer benchmark drawing the same strings in the same run. Times are
 // wall clock; the child's CPU time is a counter of its own.
 #include "bench/print_path/print_path_values.h"
-#include "support/form_image_files.h"
 #include "model/image/work_image.h"
 #include "platform/formdef/formdef.h"
-#include "platform/window_layer/modal_dialog.h"
+#include "platform/imaging/rastio.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
-#include "platform/imaging/rastio.h"
 #include "support/child_process.h"
+#include "support/form_image_files.h"
 #include "support/saved_form.h"
 #include "support/synthetic_form.h"
-#include "view/draw/field_fonts.h"
 #include "view/form_view/print_pass.h"
 #include "view/form_view/vorlan_view.h"
 

@@ -1,8 +1,8 @@
 // The record store and the import reader at the sizes of a full form:
 // 300 records x 100 fields (and 999 fields), a 10 MB data file, a CSV of
 // 300 lines x 40 columns.
+#include "model/import_file/import_file.h"
 #include "model/records/record_store.h"
-#include "shell/import_file/import_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // The settings file "vlf_bsc_env.vle": magic "MFLV", version 259 written,
 // 256 to 259 read. A file is parsed into a copy and taken over only when all
 // of it was good, so a damaged file never leaves half-read settings behind.
-#include "shell/app/vorlan_settings.h"
+#include "model/settings/vorlan_settings.h"
 
 #include <cstdint>
 #include <string>

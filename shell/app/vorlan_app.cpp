@@ -39,6 +39,7 @@ CVorlanApp *AfxGetApp() { return g_app; }
 
 CVorlanApp::CVorlanApp() {
     g_app = this;
+    SetViewHost(this);
     // Fields drawn by hand start from the record the settings keep.
     SetDefaultFieldAttrSource(&m_defFieldAttr);
     if (QCoreApplication::instance())
@@ -50,6 +51,7 @@ CVorlanApp::~CVorlanApp() {
     delete m_pMainWnd.data();
     if (g_app == this) {
         g_app = nullptr;
+        SetViewHost(nullptr);
         SetDefaultFieldAttrSource(nullptr);
     }
 }

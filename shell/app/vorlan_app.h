@@ -3,9 +3,10 @@
 // per user, one user per program folder), finds the program's folders, reads
 // the settings, builds and shows the main window and, at the end, writes the
 // settings back and gives up the start file. Every setting and flag that the
-// windows share lives here; other code reaches it through AfxGetApp().
+// windows share lives here; the shell reaches it through AfxGetApp(), the
+// view through the host interface it implements (GetViewHost()).
 #include "platform/instance/instance_lock.h"
-#include "shell/app/vorlan_settings.h"
+#include "view/form_view/view_host.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +33,7 @@ extern const char *const kMsgWorkFolder;
 extern const char *const kMsgStartFileInUse;
 extern const char *const kMsgStartFileCannotCreate;
 
-class CVorlanApp : public QObject, public CVorlanSettings {
+class CVorlanApp : public QObject, public CViewHost {
 public:
     CVorlanApp();
     ~CVorlanApp() override;
@@ -56,7 +57,7 @@ public:
     // The registry profile: the recent-file list (shown by no menu).
     void LoadStdProfileSettings(int maxRecentFiles);
     void SaveStdProfileSettings();
-    void AddToRecentFileList(const QString &path);
+    void AddToRecentFileList(const QString &path) override;
     const QStringList &GetRecentFileList() const { return m_recentFiles; }
 
     // What builds the main window (the frame with its splitter and views).
@@ -72,24 +73,19 @@ public:
 
     std::string SettingsFilePath() const;
     std::string StartFilePath() const;
-    std::string WorkFolderPath() const; // without a trailing '/'
+    std::string WorkFolderPath() const override; // without a trailing '/'
+
+    // The import dialogs the view asks for.
+    int RunImportWizard(CImportSettings &settings, const CFieldAttrList &list, const std::vector<DWORD> &selection,
+                        QWidget *parent) override;
+    QWidget *ShowImportPreview(platform::MessageTarget *owner, QWidget *parent) override;
 
     // Start-up members.
     BOOL m_bWin4OrLater = TRUE;
     BOOL m_bPrevInstance = 0;
     platform::SingleInstanceLock m_hMutex;
-    std::string m_szAppDir; // the program folder, with a trailing '/'
-
-    int32_t m_nPrintScaleX = 100; // print scale, percent
-    int32_t m_nPrintScaleY = 100;
-    // Start folders of the file dialogs, without a trailing '/'.
-    std::string m_szImageSaveDir;
-    std::string m_szImageOpenDir;
-    std::string m_szImportDir;
-    std::string m_szDataDir;
-    std::string m_szTemplateDir;
-    BOOL m_bModified = 0;      // fields, attributes or records changed since the last save
-    BOOL m_bImageModified = 0; // the form image changed since the last save
+    // The program folder, the print scale, the file dialogs' start folders
+    // and the modified flags are the view host's members.
 
     CSplashWnd *m_pSplash = nullptr;
     time_t m_timeSplash = 0;

@@ -5,7 +5,7 @@
 // stay hidden (rotation, skew correction, automatic fields, dotted
 // separators): the values behind them pass through unchanged.
 #include "model/attr/field_attr_rec.h"
-#include "shell/app/vorlan_settings.h"
+#include "model/settings/vorlan_settings.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "shell/frame/color_menu.h"
 
+#include "platform/paint/color.h"
 #include "platform/sjis.h"
-#include "shell/controls/named_colors.h"
-#include "view/draw/color.h"
 #include "view/commands/command_ids.h"
+#include "widgets/controls/named_colors.h"
 
 #include <QPainter>
 #include <QPixmap>

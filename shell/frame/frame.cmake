@@ -15,7 +15,7 @@ add_library(shell_frame STATIC
   ${_d}/shutdown.h ${_d}/shutdown.cpp
   ${PROJECT_SOURCE_DIR}/res/luminaris.qrc)
 set_target_properties(shell_frame PROPERTIES AUTORCC ON)
-target_link_libraries(shell_frame PUBLIC shell_app shell_scan shell_help shell_find_dialogs view_skew_dialog shell_controls view_commands ime platform_gui Qt6::Widgets Qt6::Svg)
+target_link_libraries(shell_frame PUBLIC shell_app shell_scan shell_help shell_find_dialogs view_skew_dialog widgets_controls view_commands ime platform_gui Qt6::Widgets Qt6::Svg)
 # The printer set-up, position-correction and print-scale commands.
 target_link_libraries(shell_frame PUBLIC view_print_dialogs Qt6::PrintSupport)
 set(LUMINARIS_SHELL_LIBS ${LUMINARIS_SHELL_LIBS} shell_frame CACHE INTERNAL "")

@@ -2,8 +2,8 @@
 // The program's only top-level window: menus, keys and toolbars made from the
 // command table, the status bar, the splitter with the form view and the
 // attribute panel, and the window and bar layout kept across runs.
+#include "model/settings/env_settings.h"
 #include "platform/message_target.h"
-#include "shell/app/env_settings.h"
 #include "shell/frame/command_table.h"
 #include "shell/frame/form_view_parts.h"
 #include "view/form_view/view_host.h"

@@ -1,7 +1,7 @@
 #include "shell/panel/attr_page.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 // of its controls.
 #include "model/attr/field_attr_rec.h"
 #include "platform/message_target.h"
-#include "shell/controls/click_notify_button.h"
+#include "widgets/controls/click_notify_button.h"
 
 #include <QWidget>
 

@@ -4,12 +4,12 @@
 #include "model/attr/formula.h"
 #include "platform/byte_io.h"
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
 #include "shell/panel/field_control_page.h"
 #include "shell/panel/font_page.h"
 #include "shell/panel/formula_page.h"
 #include "shell/panel/image_figure_page.h"
 #include "shell/panel/layout_page.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>

@@ -1,12 +1,12 @@
 #include "shell/panel/attr_view.h"
 
 #include "model/attr/field_attr_list.h"
-#include "platform/window_layer/modal_dialog.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "shell/panel/field_name_dlg.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "shell/app/vorlan_app.h"
+#include "shell/panel/field_name_dlg.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QApplication>
 #include <QLabel>

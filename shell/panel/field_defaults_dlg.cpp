@@ -1,9 +1,9 @@
 #include "shell/panel/field_defaults_dlg.h"
 
-#include "platform/window_layer/modal_dialog.h"
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "shell/panel/attr_tab_ctrl.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

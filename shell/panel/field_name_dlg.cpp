@@ -3,7 +3,7 @@
 #include "model/attr/field_attr_list.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

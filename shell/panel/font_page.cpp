@@ -2,10 +2,10 @@
 
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/controls/color_combo_box.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/edit_combo_box.h"
-#include "shell/controls/font_combo_box.h"
+#include "widgets/controls/color_combo_box.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/edit_combo_box.h"
+#include "widgets/controls/font_combo_box.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/decimal_edit.h"
 #include "shell/panel/formula_text.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/decimal_edit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,10 +4,10 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/controls/color_combo_box.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/digit_edit.h"
-#include "shell/controls/spin_edit.h"
+#include "widgets/controls/color_combo_box.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/digit_edit.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -1,8 +1,8 @@
 #include "shell/panel/layout_page.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/spin_edit.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -12,5 +12,5 @@ add_library(shell_panel STATIC
   ${CMAKE_CURRENT_LIST_DIR}/field_name_dlg.h ${CMAKE_CURRENT_LIST_DIR}/field_name_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/field_defaults_dlg.h ${CMAKE_CURRENT_LIST_DIR}/field_defaults_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/attr_view.h ${CMAKE_CURRENT_LIST_DIR}/attr_view.cpp)
-target_link_libraries(shell_panel PUBLIC shell_controls shell_app model_attr platform_gui Qt6::Widgets)
+target_link_libraries(shell_panel PUBLIC widgets_controls shell_app model_attr platform_gui Qt6::Widgets)
 set(LUMINARIS_SHELL_LIBS ${LUMINARIS_SHELL_LIBS} shell_panel CACHE INTERNAL "")

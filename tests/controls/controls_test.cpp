@@ -2,17 +2,17 @@
 // they select, and what they report to their owner.
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/controls/click_notify_button.h"
-#include "shell/controls/color_combo_box.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/decimal_edit.h"
-#include "shell/controls/digit_edit.h"
-#include "shell/controls/font_combo_box.h"
-#include "shell/controls/named_colors.h"
-#include "shell/controls/notify_edit.h"
-#include "shell/controls/polygon_icon.h"
-#include "shell/controls/spin_edit.h"
 #include "support/recording_target.h"
+#include "widgets/controls/click_notify_button.h"
+#include "widgets/controls/color_combo_box.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/decimal_edit.h"
+#include "widgets/controls/digit_edit.h"
+#include "widgets/controls/font_combo_box.h"
+#include "widgets/controls/named_colors.h"
+#include "widgets/controls/notify_edit.h"
+#include "widgets/controls/polygon_icon.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QApplication>
 #include <QClipboard>

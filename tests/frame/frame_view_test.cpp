@@ -6,7 +6,6 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "shell/app/vorlan_app.h"
-#include "shell/controls/control_owner.h"
 #include "shell/dialogs/replace_dlg.h"
 #include "shell/frame/main_frame.h"
 #include "support/dialog_script.h"
@@ -18,6 +17,7 @@
 #include "view/commands/view_flags.h"
 #include "view/form_view/vorlan_view.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QAction>
 #include <QApplication>

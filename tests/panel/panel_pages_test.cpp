@@ -2,15 +2,15 @@
 // panel, on real widgets beside a stand-in view with fields.
 #include "model/attr/field_attr_list.h"
 #include "model/attr/formula.h"
+#include "panel_test_support.h"
 #include "platform/messages.h"
-#include "shell/controls/color_combo_box.h"
-#include "shell/controls/decimal_edit.h"
-#include "shell/controls/spin_edit.h"
 #include "shell/panel/field_control_page.h"
 #include "shell/panel/formula_page.h"
 #include "shell/panel/formula_text.h"
 #include "shell/panel/image_figure_page.h"
-#include "panel_test_support.h"
+#include "widgets/controls/color_combo_box.h"
+#include "widgets/controls/decimal_edit.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,18 +1,18 @@
 // The attribute panel on real widgets beside a stand-in view with fields:
 // name and rename, the tab protocol, and the layout and font pages.
 #include "model/attr/field_attr_list.h"
+#include "panel_test_support.h"
 #include "platform/messages.h"
-#include "shell/controls/color_combo_box.h"
-#include "shell/controls/edit_combo_box.h"
-#include "shell/controls/font_combo_box.h"
-#include "shell/controls/spin_edit.h"
 #include "shell/panel/attr_view.h"
 #include "shell/panel/field_control_page.h"
 #include "shell/panel/field_defaults_dlg.h"
 #include "shell/panel/field_name_dlg.h"
 #include "shell/panel/font_page.h"
 #include "shell/panel/layout_page.h"
-#include "panel_test_support.h"
+#include "widgets/controls/color_combo_box.h"
+#include "widgets/controls/edit_combo_box.h"
+#include "widgets/controls/font_combo_box.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

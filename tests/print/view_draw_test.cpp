@@ -1,11 +1,11 @@
 // The drawing toolkit shared by screen and paper: units, fonts, the
 // Shift-JIS boundary, vertical writing, figure marks and fitted images.
 #include "platform/logfont.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
 #include "view/draw/field_figures.h"
-#include "view/draw/field_fonts.h"
 #include "view/draw/field_image.h"
-#include "view/draw/text_device.h"
+#include "view/draw/qt_text_device.h"
 #include "view/draw/units.h"
 #include "view/draw/vertical_text.h"
 

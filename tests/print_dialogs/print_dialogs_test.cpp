@@ -1,8 +1,6 @@
 // The position-correction and print-scale dialogs, run modeless against
 // stand-in owners, with scripted message boxes.
 #include "platform/messages.h"
-#include "shell/controls/notify_edit.h"
-#include "shell/controls/spin_edit.h"
 #include "shell/app/vorlan_app.h"
 #include "support/recording_target.h"
 #include "support/test_support.h"
@@ -13,6 +11,8 @@
 #include "view/print_dialogs/print_scale_dlg.h"
 #include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
+#include "widgets/controls/notify_edit.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,18 +4,17 @@
 // progress and its Cancel; the frame's printer set-up, position-correction
 // and print-scale commands; and printing from the command line as a process.
 #include "image/image_test_support.h"
-#include "support/form_image_files.h"
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/messages.h"
-#include "platform/window_layer/modal_dialog.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "shell/frame/main_frame.h"
-#include "shell/image_load_env/image_load_env.h"
+#include "platform/window_layer/modal_dialog.h"
 #include "shell/app/settings_file.h"
 #include "shell/app/vorlan_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/image_load_env/image_load_env.h"
 #include "support/dialog_script.h"
+#include "support/form_image_files.h"
 #include "support/saved_form.h"
 #include "support/synthetic_form.h"
 #include "support/test_frame_stub.h"
@@ -26,6 +25,7 @@
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
 #include "view/form_view/vorlan_view.h"
+#include "view/print/print_job.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_dlg.h"
@@ -33,7 +33,7 @@
 #include "view/print_dialogs/printer_chooser.h"
 #include "view/print_dialogs/printer_setup_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
-#include "view/print/print_job.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The CSV/text import reader: fields, records, quotes, Shift-JIS pairs and
 // the block boundaries.
-#include "shell/import_file/import_file.h"
+#include "model/import_file/import_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -15,5 +15,5 @@ add_library(view_canvas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pict_view_editor.cpp)
 target_include_directories(view_canvas PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(view_canvas PUBLIC platform platform_gui imaging model_image model_template
-  model_attr model_records model_undo view_draw shell_app Qt6::Widgets)
+  model_attr model_records model_undo view_draw view_host Qt6::Widgets)
 set(LUMINARIS_VIEW_LIBS ${LUMINARIS_VIEW_LIBS} view_canvas CACHE INTERNAL "")

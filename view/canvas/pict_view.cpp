@@ -1,11 +1,11 @@
 #include "view/canvas/pict_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/global_memory.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
 #include "view/canvas/field_editor.h"
+#include "view/form_view/view_host.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>
@@ -21,7 +21,7 @@ namespace {
 
 const EnvSettings &Env() {
     static const EnvSettings defaults;
-    const CVorlanApp *app = AfxGetApp();
+    const CViewHost *app = GetViewHost();
     return app ? app->m_env : defaults;
 }
 

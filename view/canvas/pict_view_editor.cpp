@@ -2,19 +2,19 @@
 // in the field's font at the zoom, committing its text into the record store
 // with a text undo, and moving on by input order.
 #include "model/attr/field_attr_rec.h"
+#include "model/clipboard/undo_record.h"
 #include "model/records/record_store.h"
 #include "model/template/template_access.h"
-#include "model/clipboard/undo_record.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/paint/color.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
-#include "shell/app/vorlan_app.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/canvas/field_rich_edit.h"
 #include "view/canvas/pict_view.h"
 #include "view/canvas/vertical_field_edit.h"
-#include "view/draw/color.h"
-#include "view/draw/field_fonts.h"
+#include "view/form_view/view_host.h"
 #include "view/form_view/view_modes.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int CharsToBytes(const QString &text, int chars) {
 }
 
 void SetModified() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
 }
 

@@ -5,12 +5,12 @@
 #include "view/canvas/pict_view.h"
 
 #include "model/attr/field_attr_list.h"
-#include "model/records/record_store.h"
 #include "model/image/work_image.h"
+#include "model/records/record_store.h"
 #include "platform/formdef/formdef.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
 #include "view/commands/view_flags.h"
+#include "view/form_view/view_host.h"
 #include "view/print/record_printer.h"
 #include "view/render/field_fit.h"
 #include "view/render/field_layer.h"
@@ -28,7 +28,7 @@ namespace {
 int LayerDpi(const CPictInfo *pi) { return g_wImageDpi ? g_wImageDpi : (pi && pi->nDpi > 0 ? pi->nDpi : 0); }
 
 render::RenderSettings CurrentSettings(int dpi) {
-    if (const CVorlanApp *app = AfxGetApp())
+    if (const CViewHost *app = GetViewHost())
         return render::RenderSettingsOf(*app, dpi, g_bShowFieldOrder != 0, g_bSampleText != 0);
     render::RenderSettings s;
     s.nImageDpi = dpi;

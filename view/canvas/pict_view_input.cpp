@@ -6,14 +6,14 @@
 // is lost is cancelled, never committed.
 #include "view/canvas/pict_view.h"
 
-#include "model/template/template_access.h"
 #include "model/clipboard/undo_record.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
 #include "view/canvas/canvas_cursors.h"
 #include "view/commands/command_ids.h"
 #include "view/commands/command_state.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -512,7 +512,7 @@ void CPictView::ApplyTrackerChange(int handle) {
         if (auto it = fields.find(int((*selection)[size_t(m_nTrackIndex)])); it != fields.end())
             it->second->rcField = image;
     }
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
     update();
 }

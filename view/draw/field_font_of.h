@@ -3,7 +3,7 @@
 // from its attribute record alike for screen, fitting and paper. Vertical
 // writing is drawn a character at a time in the plain face.
 #include "model/attr/field_attr_rec.h"
-#include "view/draw/field_fonts.h"
+#include "platform/paint/field_fonts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -22,8 +22,8 @@ add_library(view_form STATIC
   ${_fv}/vorlan_view_image_edit.cpp
   ${_fv}/vorlan_view_import.cpp)
 target_include_directories(view_form PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(view_form PUBLIC view_dialogs shell_controls view_canvas view_commands view_print model model_template
-  model_attr model_records model_clipboard model_undo model_image imaging formdef shell_app shell_import platform
+target_link_libraries(view_form PUBLIC view_dialogs widgets_controls view_canvas view_commands view_print model model_template
+  model_attr model_records model_clipboard model_undo model_image imaging formdef view_host model_import_file platform
   platform_gui platform_snapshots Qt6::Widgets)
 # The print path's dialogs and preview.
 target_link_libraries(view_form PUBLIC view_print_dialogs Qt6::PrintSupport)

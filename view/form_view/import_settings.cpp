@@ -1,9 +1,9 @@
 #include "view/form_view/import_settings.h"
 
 #include "model/attr/field_attr_list.h"
+#include "model/import_file/import_encoding.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
-#include "shell/import/import_encoding.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The import choices of the form view with the open reader and the values of
 // the previewed row. The wizard edits the choices; the view opens the file,
 // previews the first record and runs the import.
-#include "shell/import_file/import_file.h"
+#include "model/import_file/import_file.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,9 @@
 // or hand out its state.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/view_host.h"
 #include "view/print/record_printer.h"
@@ -21,7 +20,7 @@ CVorlanView::CVorlanView(QWidget *parent) : QWidget(parent), m_wndPictFrame(this
     InitTmpl(m_tmpl);
     InitCPictInfo(&m_pictInfo);
     m_pEditorTarget = nullptr;
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         m_undo.SetModifiedFlags(ModifiedFlags{&app->m_bModified, &app->m_bImageModified});
     g_bPrinting = 0;
     g_bShowFieldOrder = 0;
@@ -70,7 +69,7 @@ void CVorlanView::OnInitialUpdate() {
     if (IAttrPaneHost *host = PaneHost())
         host->ViewPaneReady();
     m_bFirstUpdate = 0;
-    if (CVorlanApp *app = AfxGetApp()) {
+    if (CViewHost *app = GetViewHost()) {
         m_importSettings.m_nMethod = app->m_nImportMethod;
         m_importSettings.m_nDelimiter = app->m_nImportDelimiter;
         m_importSettings.m_nQualifier = app->m_nImportQualifier;

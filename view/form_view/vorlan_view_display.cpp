@@ -4,7 +4,7 @@
 
 #include "model/image/work_image.h"
 #include "platform/message_box.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 
 #include <utility>
 
@@ -16,7 +16,7 @@ const char *const kMsgImageNotReadable = "画像ファイルが読み込めま�
 void ShowError(const char *text) { platform::AfxMessageBox(QString::fromUtf8(text)); }
 
 int DisplayMode() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->m_env.nDisplayMode : 0;
 }
 

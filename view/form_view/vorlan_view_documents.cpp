@@ -3,23 +3,22 @@
 #include "view/form_view/vorlan_view.h"
 
 #include "model/image/image_loading.h"
+#include "model/image/work_image.h"
 #include "model/template/template_access.h"
 #include "model/template/template_file.h"
-#include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/file_dialog.h"
 #include "platform/file_sets/commit_journal.h"
-#include "platform/process/stale_temporaries.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/process/stale_temporaries.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "shell/app/vorlan_app.h"
+#include "platform/wait_cursor.h"
 #include "view/canvas/field_editor.h"
 #include "view/canvas/pict_view.h"
 #include "view/form_view/form_file_set.h"
 #include "view/form_view/view_host.h"
-#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,12 +80,12 @@ void ShowSaveFailure(const char *text, int error) {
 
 BOOL &Modified() {
     static BOOL none = 0;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->m_bModified : none;
 }
 BOOL &ImageModified() {
     static BOOL none = 0;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->m_bImageModified : none;
 }
 
@@ -167,9 +166,9 @@ std::optional<std::string> AskFile(bool save, std::string &folder, const QString
     return path;
 }
 
-std::string &Folder(std::string CVorlanApp::*member) {
+std::string &Folder(std::string CViewHost::*member) {
     static std::string none;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? app->*member : none;
 }
 
@@ -286,14 +285,14 @@ void CVorlanView::OnFileSave() {
         return;
     }
     Show(kMsgReadOnlyDoc);
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_szDataDir = app->m_szAppDir + "Data";
     OnFileSaveAs();
 }
 
 void CVorlanView::OnFileSaveAs() {
     std::optional<std::string> path =
-        AskFile(true, Folder(&CVorlanApp::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), BaseName(m_strDocPath));
+        AskFile(true, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), BaseName(m_strDocPath));
     if (!path)
         return;
     const std::string previous = m_strDocPath;
@@ -372,7 +371,7 @@ void CVorlanView::OnFileOpen() {
     if (!ConfirmDiscard())
         return;
     std::optional<std::string> path =
-        AskFile(false, Folder(&CVorlanApp::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), {});
+        AskFile(false, Folder(&CViewHost::m_szDataDir), DocumentFilter(), QStringLiteral("vld"), {});
     if (!path)
         return;
     OpenDocument(*path);
@@ -473,7 +472,7 @@ int CVorlanView::OpenDocument(const std::string &chosen) {
         ShowFieldName(-1);
         SetMode(MODE_FIELD_CREATE, 0);
     }
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->AddToRecentFileList(QString::fromStdString(path));
     Modified() = 0;
     ImageModified() = 0;
@@ -565,7 +564,7 @@ int CVorlanView::OpenDocumentForPrint(const std::string &chosen, bool withImage)
 
 void CVorlanView::OnFileSaveTemplate() {
     std::optional<std::string> path =
-        AskFile(true, Folder(&CVorlanApp::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), BaseName(m_strDocPath));
+        AskFile(true, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), BaseName(m_strDocPath));
     if (!path)
         return;
     const std::string vlt = WithExtension(*path, ".vlt");
@@ -609,7 +608,7 @@ void CVorlanView::OnFileOpenTemplate() {
         return;
     }
     std::optional<std::string> path =
-        AskFile(false, Folder(&CVorlanApp::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), {});
+        AskFile(false, Folder(&CViewHost::m_szTemplateDir), TemplateFilter(), QStringLiteral("vlt"), {});
     if (!path)
         return;
     SetSelection({});
@@ -739,7 +738,7 @@ void CVorlanView::RemapRecords(const std::vector<int32_t> &oldOrder) {
 // ------------------------------------------------------------ image export
 
 void CVorlanView::OnFileSaveImage() {
-    std::string &folder = Folder(&CVorlanApp::m_szImageSaveDir);
+    std::string &folder = Folder(&CViewHost::m_szImageSaveDir);
     for (;;) {
         int filter = 1;
         // The dialog does not ask about an existing file: the extension comes
@@ -834,7 +833,7 @@ LRESULT CVorlanView::OnScannedImage(WPARAM dpi, LPARAM pathParam) {
         ImageModified() = 0;
         return 0;
     }
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     if (app && app->m_env.nSkewCorrect)
         OnAutoDeskew();
     if (app && app->m_env.bAutoFields) {

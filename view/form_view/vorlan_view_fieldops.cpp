@@ -4,16 +4,16 @@
 // attribute panel.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/app/vorlan_app.h"
-#include "view/commands/command_ids.h"
 #include "platform/wait_cursor.h"
+#include "view/commands/command_ids.h"
 #include "view/draw/units.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +37,7 @@ RECT Normalised(const RECT &r) {
 }
 
 void MarkModified() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
 }
 
@@ -185,7 +185,7 @@ LRESULT CVorlanView::OnCreateField(const RECT *rc) {
     field->attr.nFieldNo = int16_t(field->pPrev ? field->pPrev->attr.nFieldNo + 1 : 1);
     const int number = field->attr.nFieldNo;
 
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const FieldAttrRec defaults = app ? app->m_defFieldAttr : FieldAttrRec{};
     m_strDefFontFace = defaults.lfFont.lfFaceName;
     m_crDefColor = defaults.crText;
@@ -412,7 +412,7 @@ LRESULT CVorlanView::OnAttrChanged() {
 }
 
 LRESULT CVorlanView::OnResetAttrGroup(int group) {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     if (!app)
         return 0;
     const FieldAttrRec &d = app->m_defFieldAttr;

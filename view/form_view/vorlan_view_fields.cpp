@@ -2,19 +2,19 @@
 // canvas (zoom, fit, tools, sample text, printable area, attribute pane).
 #include "view/form_view/vorlan_view.h"
 
-#include "shell/app/vorlan_app.h"
-#include "view/canvas/canvas_modes.h"
-#include "model/template/template_access.h"
+#include "model/format/number_text.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/controls/named_colors.h"
+#include "view/canvas/canvas_modes.h"
 #include "view/commands/command_ids.h"
 #include "view/dialogs/field_order_dlg.h"
+#include "view/form_view/view_host.h"
 #include "view/print/record_printer.h"
 #include "view/print/record_value_request.h"
-#include "model/format/number_text.h"
+#include "widgets/controls/named_colors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +31,7 @@ const char *const kMsgResetNames = "全フィールドのフィールド名称�
                                    "名称リセット機能を実行しますか？";
 
 void MarkModified() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
 }
 
@@ -496,13 +496,13 @@ void CVorlanView::OnSampleText() {
 void CVorlanView::OnCheckToggle() { m_bCheckToggle = !m_bCheckToggle; }
 
 void CVorlanView::OnViewPrintableArea() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_env.bShowPrintArea = !app->m_env.bShowPrintArea;
     if (m_wndPictFrame.HasImage())
         m_wndPictFrame.OpenImage(m_strImageFile, 0);
 }
 
 void CVorlanView::OnViewAttrPanel() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     SetMode(m_nMode, app && app->m_env.bAttrPanel ? 0 : 1);
 }

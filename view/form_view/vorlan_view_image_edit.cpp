@@ -9,19 +9,18 @@
 #include "view/form_view/vorlan_view.h"
 
 #include "model/analysis/form_analysis.h"
+#include "model/clipboard/undo_record.h"
+#include "model/image/work_image.h"
 #include "model/image_correction/correction_messages.h"
 #include "model/image_correction/image_corrections.h"
 #include "model/image_correction/line_skew.h"
 #include "model/image_correction/work_file_change.h"
 #include "model/template/template_access.h"
-#include "model/clipboard/undo_record.h"
-#include "model/image/work_image.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
+#include "platform/wait_cursor.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/view_host.h"
-#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -49,7 +48,7 @@ std::string CVorlanView::CorrectionFolder() const {
     const size_t slash = m_strImageFile.find_last_of('/');
     if (slash != std::string::npos)
         return slash == 0 ? std::string("/") : m_strImageFile.substr(0, slash);
-    if (const CVorlanApp *app = AfxGetApp())
+    if (const CViewHost *app = GetViewHost())
         return app->WorkFolderPath();
     return ".";
 }
@@ -106,7 +105,7 @@ int CVorlanView::OnRotateImage(UINT id, double angle) {
     m_nRecordCount = m_records.GetRecordCount();
     AdoptCorrectedImage(result, 1);
     SetMode(MODE_FIELD_CREATE, 0);
-    if (CVorlanApp *app = AfxGetApp()) {
+    if (CViewHost *app = GetViewHost()) {
         if (hadFields)
             app->m_bModified = 1;
         app->m_bImageModified = 1;
@@ -139,7 +138,7 @@ int CVorlanView::OnAutoDeskew() {
     DiscardFields();
     AdoptCorrectedImage(result, 1);
     SetMode(MODE_FIELD_CREATE, 0);
-    if (CVorlanApp *app = AfxGetApp()) {
+    if (CViewHost *app = GetViewHost()) {
         if (hadFields)
             app->m_bModified = 1;
         app->m_bImageModified = 1;
@@ -148,7 +147,7 @@ int CVorlanView::OnAutoDeskew() {
 }
 
 int CVorlanView::AutoDeskewOnOpen() {
-    const CVorlanApp *app = AfxGetApp();
+    const CViewHost *app = GetViewHost();
     if (!app || app->m_env.nSkewCorrect == 0)
         return 0;
     return OnAutoDeskew();
@@ -168,7 +167,7 @@ LRESULT CVorlanView::OnApplySkew() {
     // line and the dialog for another try.
     if (!OnRotateImage(ID_IMAGE_DESKEW_MANUAL, skew.angle))
         return 0;
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bImageModified = 1;
     platform::PostMessage(FrameTarget(), UM_ENDSKEW);
     return 0;
@@ -197,7 +196,7 @@ void CVorlanView::OnEraseImage() {
     }
     AdoptCorrectedImage(result, 0);
     m_undo.SetAction(UNDO_IMAGE_ERASE);
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bImageModified = 1;
 }
 
@@ -215,7 +214,7 @@ void CVorlanView::OnDenoiseImage() {
     }
     AdoptCorrectedImage(result, 0);
     m_undo.SetAction(UNDO_IMAGE_NOISE);
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bImageModified = 1;
 }
 

@@ -3,21 +3,20 @@
 #include "view/form_view/vorlan_view.h"
 
 #include "model/analysis/auto_field.h"
-#include "model/image/box_test.h"
 #include "model/analysis/form_analysis.h"
-#include "model/image/image_loading.h"
 #include "model/analysis/table_edit.h"
-#include "model/template/template_access.h"
+#include "model/image/box_test.h"
+#include "model/image/image_loading.h"
 #include "model/image/work_image.h"
+#include "model/template/template_access.h"
 #include "platform/file_dialog.h"
 #include "platform/logfont.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "shell/app/vorlan_app.h"
-#include "view/form_view/view_host.h"
 #include "view/draw/units.h"
+#include "view/form_view/view_host.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +120,7 @@ void SetTitle(CVorlanView &view, const char *title) {
 void CVorlanView::OnFileOpenImage() {
     if (!ConfirmDiscard())
         return;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
 
     platform::FileDialogRequest req;
     req.filter = QString::fromUtf8(kImageFilter);
@@ -262,7 +261,7 @@ namespace {
 // the display. Returns false when the field limit stopped it (its message
 // shown once).
 bool MakeFieldsOnCells(CVorlanView &view, const RECT *band, std::vector<CField *> &kept) {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const bool digitCounts = app ? app->m_env.bDottedSeparators != 0 : false;
     const int dpi = g_wImageDpi;
     const int bytesPerRow = (WorkingWidth(view.m_hImageHeader) + 15) / 16 * 2;
@@ -343,7 +342,7 @@ LRESULT CVorlanView::CreateFieldsInRect(const RECT *band) {
     SetSelection(numbers);
     SetMode(MODE_FIELD_CREATE, 1);
 
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     static const FieldAttrRec kNoDefaults;
     const FieldAttrRec &def = app ? app->m_defFieldAttr : kNoDefaults;
     if (m_strDefFontFace.empty()) {

@@ -9,10 +9,8 @@
 #include "platform/messages.h"
 #include "platform/sjis.h"
 #include "platform/temp_files.h"
-#include "shell/import/import_preview_dlg.h"
-#include "shell/import/import_wizard.h"
-#include "shell/app/vorlan_app.h"
 #include "platform/wait_cursor.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -64,7 +62,7 @@ private:
 // ---------------------------------------------------------------- command
 
 void CVorlanView::OnFileImport() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     platform::FileDialogRequest request;
     request.startFolder = app ? QFile::decodeName(QByteArray::fromStdString(app->m_szImportDir)) : QString();
     request.filter = QStringLiteral("CSV ﾌｧｲﾙ (*.csv);;ﾃｷｽﾄﾌｧｲﾙ (*.txt)");
@@ -88,8 +86,8 @@ void CVorlanView::OnFileImport() {
 int CVorlanView::RunImportWizard(int page) {
     if (page != -1)
         m_importSettings.m_nStartPage = page;
-    CImportWizardDlg wizard(m_importSettings, m_attrList, m_dwaSelection, this);
-    return wizard.DoModal();
+    CViewHost *host = GetViewHost();
+    return host ? host->RunImportWizard(m_importSettings, m_attrList, m_dwaSelection, this) : IDCANCEL;
 }
 
 int CVorlanView::ImportStartPosition() const {
@@ -113,6 +111,13 @@ int CVorlanView::ImportStartPosition() const {
 
 void CVorlanView::StartImportPreview() {
     platform::WaitCursor wait;
+    CViewHost *host = GetViewHost();
+    if (!host) {
+        // No program around the view to show the preview's buttons: without
+        // them the mode could never be left.
+        m_importSettings.CloseFile();
+        return;
+    }
     const int start = ImportStartPosition();
     if (start < 0) {
         // Nothing to preview or write: the chosen field is gone.
@@ -124,10 +129,7 @@ void CVorlanView::StartImportPreview() {
     m_importSettings.ReadFirstRecord(start, m_attrList.GetCount(), m_attrList);
     m_nSavedMode = m_nMode;
     SetMode(MODE_IMPORT_PREVIEW, 1);
-    auto *dlg = new CImportPreviewDlg(this);
-    dlg->m_pOwner = this;
-    m_pImportPreviewDlg = dlg;
-    dlg->show();
+    m_pImportPreviewDlg = host->ShowImportPreview(this, this);
     m_wndPictFrame.Redraw();
 }
 
@@ -148,7 +150,7 @@ LRESULT CVorlanView::OnEndImportPreview(WPARAM run) {
         // A file the check refuses changes nothing, the undo entry included.
         int lines = 0;
         if (CheckImport(&lines) == 0 && TakeImportSnapshot()) {
-            if (CVorlanApp *app = AfxGetApp()) {
+            if (CViewHost *app = GetViewHost()) {
                 const CImportSettings &s = m_importSettings;
                 app->m_nImportMethod = s.m_nMethod;
                 app->m_nImportDelimiter = s.m_nDelimiter;
@@ -187,7 +189,7 @@ bool CVorlanView::TakeImportSnapshot() {
     m_undo.m_nType = UNDO_SNAPSHOT;
     m_undo.m_arrFields.assign(m_dwaSelection.begin(), m_dwaSelection.end());
     m_undo.m_pRects.clear();
-    if (CVorlanApp *app = AfxGetApp()) {
+    if (CViewHost *app = GetViewHost()) {
         m_undo.m_bSavedModified = app->m_bModified;
         m_undo.m_bSavedImageModified = app->m_bImageModified;
     }
@@ -287,7 +289,7 @@ int CVorlanView::WriteImport(int lines) {
         progress->setCancelButton(nullptr);
     }
 
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const InputOrder order(m_attrList);
     int r = m_nCurRecord;
     int p = p0;
@@ -439,7 +441,7 @@ void CVorlanView::PasteTextRecords(const std::string &sjis) {
         Show(kMsgDamaged);
         return;
     }
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     const InputOrder order(m_attrList);
     int r = m_nCurRecord;
     int p = m_attrList.GetOrderIndex(start);

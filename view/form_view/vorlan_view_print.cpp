@@ -7,15 +7,15 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/window_layer/modal_dialog.h"
-#include "shell/app/vorlan_app.h"
 #include "view/commands/view_flags.h"
 #include "view/form_view/print_pass.h"
+#include "view/form_view/view_host.h"
 #include "view/print/print_dc.h"
+#include "view/print/print_job.h"
 #include "view/print_dialogs/paper_offset_dlg.h"
 #include "view/print_dialogs/paper_offset_run.h"
 #include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/test_print_state.h"
-#include "view/print/print_job.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -155,7 +155,7 @@ void CVorlanView::ReadPrinterMetrics() {
 void CVorlanView::OnFilePrint(int rangeShown) {
     if (g_bPrinting)
         return;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     if (!m_printer)
         m_printer = AppPrinter();
     const int keptRange = m_nPrintRange, keptFrom = m_nPrintFrom, keptTo = m_nPrintTo,
@@ -299,7 +299,7 @@ int CVorlanView::RunPrintJob() {
 
 bool CVorlanView::OnPreparePrinting(PrintPass &pass) {
     g_hPrintDib = nullptr;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     pass.settings = app ? PrintSettingsOf(*app, g_wImageDpi) : PrintSettings{};
     pass.settings.nImageDpi = g_wImageDpi;
     if (m_records.GetRecordCount() <= 0) {
@@ -474,7 +474,7 @@ LRESULT CVorlanView::OnSetPaperOffset(WPARAM markModified, LPARAM offset) {
         m_nPaperOffsetY = in[1];
     }
     if (markModified)
-        if (CVorlanApp *app = AfxGetApp())
+        if (CViewHost *app = GetViewHost())
             app->m_bModified = TRUE;
     return 0;
 }

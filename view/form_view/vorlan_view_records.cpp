@@ -5,17 +5,17 @@
 #include "model/attr/field_attr_rec.h"
 #include "model/attr/formula.h"
 #include "model/format/number_text.h"
-#include "model/template/template_access.h"
 #include "model/format/width_convert.h"
+#include "model/template/template_access.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
-#include "shell/app/vorlan_app.h"
+#include "platform/wait_cursor.h"
 #include "view/canvas/field_editor_codes.h"
 #include "view/commands/command_ids.h"
 #include "view/form_view/search_records.h"
+#include "view/form_view/view_host.h"
 #include "view/print/record_value_request.h"
-#include "platform/wait_cursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,7 +30,7 @@ namespace {
 constexpr int kMaxRecords = 300;
 
 void SetModified() {
-    if (CVorlanApp *app = AfxGetApp())
+    if (CViewHost *app = GetViewHost())
         app->m_bModified = TRUE;
 }
 

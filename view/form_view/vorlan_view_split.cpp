@@ -4,9 +4,9 @@
 #include "model/template/template_access.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/app/vorlan_app.h"
-#include "view/dialogs/guide_line_dlg.h"
 #include "platform/wait_cursor.h"
+#include "view/dialogs/guide_line_dlg.h"
+#include "view/form_view/view_host.h"
 
 #include <QGuiApplication>
 
@@ -96,7 +96,7 @@ int CVorlanView::SplitFieldAlong(const std::vector<LONG> &vDividers, const std::
 
     platform::WaitCursor wait;
     m_undo.SetFieldsAction(UNDO_SNAPSHOT, std::vector<int32_t>(m_dwaSelection.begin(), m_dwaSelection.end()));
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     if (app)
         app->m_bModified = TRUE;
     FieldAttrRec source = *rec;

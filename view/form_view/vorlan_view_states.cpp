@@ -3,10 +3,10 @@
 // tested without showing them.
 #include "view/form_view/vorlan_view.h"
 
-#include "model/template/template_access.h"
 #include "model/image/work_image.h"
-#include "shell/app/vorlan_app.h"
+#include "model/template/template_access.h"
 #include "view/draw/units.h"
+#include "view/form_view/view_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +21,7 @@ constexpr int kMaxRecords = 300;
 CommandState Enabled(bool enabled, bool checked = false) { return CommandState{enabled, checked}; }
 
 const EnvSettings *Env() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     return app ? &app->m_env : nullptr;
 }
 

@@ -3,15 +3,15 @@
 // restore handlers.
 #include "view/form_view/vorlan_view.h"
 
+#include "model/image/work_image.h"
 #include "model/template/template_access.h"
 #include "model/template/template_file.h"
-#include "model/image/work_image.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/snapshot_files/snapshot_files.h"
 #include "platform/temp_files.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
 
 #include <utility>
 
@@ -108,7 +108,7 @@ void CVorlanView::OnEditUndo() {
     const int type = m_undo.GetType();
     if (type == UNDO_NONE)
         return;
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     CUndoRecord inverse;
     if (app)
         inverse.SetModifiedFlags(ModifiedFlags{&app->m_bModified, &app->m_bImageModified});

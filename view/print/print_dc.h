@@ -6,7 +6,7 @@
 // inch with the origin at the top-left corner of the printable area and y
 // growing downward.
 #include "platform/win_types.h"
-#include "view/draw/text_device.h"
+#include "view/draw/qt_text_device.h"
 
 #include <QImage>
 #include <QPainter>

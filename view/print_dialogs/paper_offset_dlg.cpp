@@ -3,14 +3,14 @@
 #include "model/format/number_text.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/notify_edit.h"
-#include "shell/controls/polygon_icon.h"
 #include "view/commands/command_ids.h"
-#include "view/draw/field_fonts.h"
 #include "view/print_dialogs/paper_offset_preview.h"
 #include "view/print_dialogs/test_print_state.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/notify_edit.h"
+#include "widgets/controls/polygon_icon.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

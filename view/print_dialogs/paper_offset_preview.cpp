@@ -1,6 +1,6 @@
 #include "view/print_dialogs/paper_offset_preview.h"
 
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QPainter>
 

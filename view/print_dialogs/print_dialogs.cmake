@@ -11,7 +11,7 @@ add_library(view_print_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/printer_chooser.h ${CMAKE_CURRENT_LIST_DIR}/printer_chooser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printer_setup_dlg.h ${CMAKE_CURRENT_LIST_DIR}/printer_setup_dlg.cpp
   ${_print_dialogs_rcc})
-target_link_libraries(view_print_dialogs PUBLIC shell_controls shell_app view_commands view_draw model_format
+target_link_libraries(view_print_dialogs PUBLIC widgets_controls view_host view_commands view_draw model_format
   platform Qt6::Widgets)
 # The print dialog and running the correction dialog for the view.
 target_link_libraries(view_print_dialogs PUBLIC view_print platform_gui Qt6::PrintSupport)

@@ -1,8 +1,8 @@
 #include "view/print_dialogs/print_dlg.h"
 
 #include "platform/message_box.h"
-#include "shell/controls/control_owner.h"
 #include "view/print_dialogs/printer_chooser.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/spin_edit.h"
-#include "shell/app/vorlan_app.h"
+#include "view/form_view/view_host.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/spin_edit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -99,7 +99,7 @@ CPrintScaleDlg::~CPrintScaleDlg() {
 void CPrintScaleDlg::OnInitDialog() {
     m_editScaleX->SetRange(kMinPrintScale, kMaxPrintScale);
     m_editScaleY->SetRange(kMinPrintScale, kMaxPrintScale);
-    if (const CVorlanApp *app = AfxGetApp()) {
+    if (const CViewHost *app = GetViewHost()) {
         m_nSavedScaleX = app->m_nPrintScaleX;
         m_nSavedScaleY = app->m_nPrintScaleY;
     }
@@ -114,7 +114,7 @@ LRESULT CPrintScaleDlg::OnMessage(UINT msg, WPARAM, LPARAM) {
 }
 
 bool CPrintScaleDlg::storeValues() {
-    CVorlanApp *app = AfxGetApp();
+    CViewHost *app = GetViewHost();
     if (!app)
         return false;
     const int x = TakeScale(m_editScaleX, app->m_nPrintScaleX);
@@ -140,7 +140,7 @@ void CPrintScaleDlg::accept() {
 }
 
 void CPrintScaleDlg::reject() {
-    if (CVorlanApp *app = AfxGetApp()) {
+    if (CViewHost *app = GetViewHost()) {
         app->m_nPrintScaleX = m_nSavedScaleX;
         app->m_nPrintScaleY = m_nSavedScaleY;
     }

@@ -1,8 +1,8 @@
 #include "view/print_dialogs/printer_chooser.h"
 
 #include "platform/file_dialog.h"
-#include "shell/controls/control_owner.h"
 #include "view/print_dialogs/print_dlg.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 
 #include "platform/message_box.h"
 #include "platform/window_layer/modal_dialog.h"
-#include "shell/controls/control_owner.h"
 #include "view/print_dialogs/print_dlg.h"
 #include "view/print_dialogs/printer_chooser.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QHBoxLayout>
 #include <QPageSetupDialog>

@@ -3,12 +3,12 @@
 #include "model/format/number_text.h"
 #include "model/format/text_format.h"
 #include "model/layout/text_layout.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
 #include "view/draw/field_font_of.h"
-#include "view/draw/field_fonts.h"
 #include "view/draw/field_slots.h"
-#include "view/render/measure_device.h"
 #include "view/draw/units.h"
+#include "view/render/measure_device.h"
 
 #include <algorithm>
 

@@ -3,18 +3,18 @@
 #include "model/format/text_format.h"
 #include "model/layout/text_layout.h"
 #include "platform/messages.h"
+#include "platform/paint/color.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
-#include "view/draw/color.h"
 #include "view/draw/even_spacing.h"
 #include "view/draw/field_font_of.h"
-#include "view/draw/field_fonts.h"
 #include "view/draw/field_slots.h"
+#include "view/draw/qt_text_device.h"
+#include "view/draw/units.h"
 #include "view/render/field_fit.h"
 #include "view/render/field_marks.h"
 #include "view/render/measure_device.h"
 #include "view/render/text_plan.h"
-#include "view/draw/text_device.h"
-#include "view/draw/units.h"
 
 #include <QFontMetricsF>
 #include <QImage>

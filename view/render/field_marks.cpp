@@ -1,6 +1,6 @@
 #include "view/render/field_marks.h"
 
-#include "view/draw/color.h"
+#include "platform/paint/color.h"
 #include "view/draw/field_figures.h"
 #include "view/draw/field_image.h"
 

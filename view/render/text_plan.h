@@ -6,7 +6,7 @@
 // keeps what the layout draws instead of drawing it; the plan replays it as
 // glyph runs. The first paint draws through the recorder, which draws as
 // it keeps; vertical text is not planned and is drawn afresh each time.
-#include "view/draw/text_device.h"
+#include "view/draw/qt_text_device.h"
 
 #include <QColor>
 #include <QGlyphRun>

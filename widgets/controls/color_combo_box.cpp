@@ -1,9 +1,9 @@
-#include "shell/controls/color_combo_box.h"
+#include "widgets/controls/color_combo_box.h"
 
+#include "platform/paint/color.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/named_colors.h"
-#include "view/draw/color.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/named_colors.h"
 
 #include <QPainter>
 

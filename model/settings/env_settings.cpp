@@ -1,4 +1,4 @@
-#include "shell/app/env_settings.h"
+#include "model/settings/env_settings.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "shell/controls/edit_combo_box.h"
+#include "widgets/controls/edit_combo_box.h"
 
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 CEditComboBox::CEditComboBox(int id, QWidget *parent) : QComboBox(parent) {
     controls::SetControlId(this, id);

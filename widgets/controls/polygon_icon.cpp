@@ -1,4 +1,4 @@
-#include "shell/controls/polygon_icon.h"
+#include "widgets/controls/polygon_icon.h"
 
 #include <QFile>
 #include <QPainter>

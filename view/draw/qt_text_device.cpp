@@ -1,4 +1,4 @@
-#include "view/draw/text_device.h"
+#include "view/draw/qt_text_device.h"
 
 #include "platform/sjis.h"
 #include "view/draw/vertical_text.h"

@@ -1,4 +1,4 @@
-#include "shell/import/import_encoding.h"
+#include "model/import_file/import_encoding.h"
 
 #include "platform/sjis.h"
 

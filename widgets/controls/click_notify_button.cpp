@@ -1,7 +1,7 @@
-#include "shell/controls/click_notify_button.h"
+#include "widgets/controls/click_notify_button.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 CClickNotifyButton::CClickNotifyButton(int id, const QString &text, QWidget *parent)
     : QCheckBox(text, parent) {

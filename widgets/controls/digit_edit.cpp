@@ -1,8 +1,8 @@
-#include "shell/controls/digit_edit.h"
+#include "widgets/controls/digit_edit.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/notify_edit.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/notify_edit.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>

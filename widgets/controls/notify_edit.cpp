@@ -1,7 +1,7 @@
-#include "shell/controls/notify_edit.h"
+#include "widgets/controls/notify_edit.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QKeyEvent>
 

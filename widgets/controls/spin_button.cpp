@@ -1,7 +1,7 @@
-#include "shell/controls/spin_button.h"
+#include "widgets/controls/spin_button.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "shell/controls/spin_edit.h"
+#include "widgets/controls/spin_edit.h"
 
 #include "platform/messages.h"
-#include "shell/controls/control_owner.h"
-#include "shell/controls/digit_edit.h"
+#include "widgets/controls/control_owner.h"
+#include "widgets/controls/digit_edit.h"
 
 #include <QKeyEvent>
 

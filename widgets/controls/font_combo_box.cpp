@@ -1,9 +1,9 @@
-#include "shell/controls/font_combo_box.h"
+#include "widgets/controls/font_combo_box.h"
 
 #include "platform/desktop/font_names.h"
+#include "platform/paint/field_fonts.h"
 #include "platform/sjis.h"
-#include "shell/controls/control_owner.h"
-#include "view/draw/field_fonts.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QFontDatabase>
 

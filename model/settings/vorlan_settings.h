@@ -4,7 +4,7 @@
 // place, the last import choices, the find options and histories and the
 // input-method state. The application object holds them as its own members.
 #include "model/attr/field_attr_rec.h"
-#include "shell/app/env_settings.h"
+#include "model/settings/env_settings.h"
 
 #include <string>
 #include <vector>

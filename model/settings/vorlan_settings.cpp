@@ -1,4 +1,4 @@
-#include "shell/app/vorlan_settings.h"
+#include "model/settings/vorlan_settings.h"
 
 #include "model/attr/default_field_attr.h"
 

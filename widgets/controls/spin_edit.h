@@ -4,8 +4,8 @@
 // like CNotifyEdit; CSpinDigitEdit also holds digits only and tells its
 // owner of every key at once, so the owner corrects the text inside the
 // key's handling.
-#include "shell/controls/notify_edit.h"
-#include "shell/controls/spin_button.h"
+#include "widgets/controls/notify_edit.h"
+#include "widgets/controls/spin_button.h"
 
 class CSpinEdit : public CNotifyEdit, public platform::MessageTarget {
   public:

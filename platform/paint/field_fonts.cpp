@@ -1,4 +1,4 @@
-#include "view/draw/field_fonts.h"
+#include "platform/paint/field_fonts.h"
 
 #include "platform/sjis.h"
 

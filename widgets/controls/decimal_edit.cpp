@@ -1,6 +1,6 @@
-#include "shell/controls/decimal_edit.h"
+#include "widgets/controls/decimal_edit.h"
 
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 namespace {
 constexpr int kMaxIntegerDigits = 12;

@@ -1,6 +1,6 @@
 # The program's own controls: colour and face boxes, notifying check boxes
 # and edits, spin edits, and the polygon icons they and the dialogs show.
-add_library(shell_controls STATIC
+add_library(widgets_controls STATIC
   ${CMAKE_CURRENT_LIST_DIR}/named_colors.h
   ${CMAKE_CURRENT_LIST_DIR}/control_owner.h ${CMAKE_CURRENT_LIST_DIR}/control_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/click_notify_button.h ${CMAKE_CURRENT_LIST_DIR}/click_notify_button.cpp
@@ -13,5 +13,6 @@ add_library(shell_controls STATIC
   ${CMAKE_CURRENT_LIST_DIR}/spin_button.h ${CMAKE_CURRENT_LIST_DIR}/spin_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spin_edit.h ${CMAKE_CURRENT_LIST_DIR}/spin_edit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polygon_icon.h ${CMAKE_CURRENT_LIST_DIR}/polygon_icon.cpp)
-target_link_libraries(shell_controls PUBLIC platform platform_desktop view_draw Qt6::Widgets)
-set(LUMINARIS_SHELL_LIBS ${LUMINARIS_SHELL_LIBS} shell_controls CACHE INTERNAL "")
+target_include_directories(widgets_controls PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(widgets_controls PUBLIC platform platform_desktop platform_paint Qt6::Widgets)
+set(LUMINARIS_WIDGETS_LIBS ${LUMINARIS_WIDGETS_LIBS} widgets_controls CACHE INTERNAL "")

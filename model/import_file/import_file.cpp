@@ -1,4 +1,4 @@
-#include "shell/import_file/import_file.h"
+#include "model/import_file/import_file.h"
 
 #include "platform/message_box.h"
 #include "platform/sjis.h"

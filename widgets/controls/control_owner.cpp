@@ -1,4 +1,4 @@
-#include "shell/controls/control_owner.h"
+#include "widgets/controls/control_owner.h"
 
 #include <QWidget>
 
