@@ -97,10 +97,7 @@ void BM_WindowResidentWithForm(benchmark::State &state) {
         const int col = (f - 1) % 2, row = (f - 1) / 2;
         return RECT{400 + col * 2200, 400 + row * 300, 2400 + col * 2200, 600 + row * 300};
     };
-    spec.paint = [&page](std::vector<uint8_t> &rows) {
-        const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
-        testsupport::CopyFormRowsBottomUp(page, rows.data(), size_t(bpr));
-    };
+    spec.paint = testsupport::InkWithForm(page);
     if (!testsupport::WriteSavedForm(base, spec)) {
         state.SkipWithError("form not written");
         return;

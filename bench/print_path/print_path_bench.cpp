@@ -156,10 +156,7 @@ void CommandLineBesideBareProgram(benchmark::State &state) {
         return RECT{r.left * 2, r.top * 2, r.right * 2, r.bottom * 2};
     };
     spec.value = Value;
-    spec.paint = [&page](std::vector<uint8_t> &rows) {
-        const size_t bpr = size_t(PictBytesPerRow(page.width(), 1));
-        testsupport::CopyFormRowsBottomUp(page, rows.data(), size_t(bpr));
-    };
+    spec.paint = testsupport::InkWithForm(page);
     if (!testsupport::WriteSavedForm(base, spec)) {
         state.SkipWithError("form not written");
         return;

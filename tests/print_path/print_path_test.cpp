@@ -1053,10 +1053,7 @@ TEST_F(PrintCommandLineTest, PrintOverTheImageGivesTheImagesOwnPixels) {
     spec.records = 2;
     spec.fields = 1;
     spec.value = [](int, int) { return std::string(); };
-    spec.paint = [&form](std::vector<uint8_t> &rows) {
-        const size_t bpr = size_t(PictBytesPerRow(form.width(), 1));
-        testsupport::CopyFormRowsBottomUp(form, rows.data(), size_t(bpr));
-    };
+    spec.paint = testsupport::InkWithForm(form);
     ASSERT_TRUE(testsupport::WriteSavedForm(base, spec));
     const std::string out = work.file("overimage.pdf");
     QString err;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ inline void CopyFormRowsBottomUp(const synthetic::Form &form, uint8_t *rows, siz
     for (int y = 0; y < form.height(); ++y)
         std::memcpy(rows + size_t(form.height() - 1 - y) * bytesPerRow,
                     form.rows().data() + size_t(y) * size_t(form.bytesPerRow()), size_t(form.bytesPerRow()));
+}
+
+// What inks a saved form's image (SavedFormSpec::paint) with a drawn form
+// of the same size; the form must outlive the writing.
+inline std::function<void(std::vector<uint8_t> &)> InkWithForm(const synthetic::Form &form) {
+    return [&form](std::vector<uint8_t> &rows) {
+        CopyFormRowsBottomUp(form, rows.data(), size_t(PictBytesPerRow(form.width(), 1)));
+    };
 }
 
 // A drawn synthetic form (top-down rows) as a G4 TIFF at dpi.
