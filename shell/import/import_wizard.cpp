@@ -252,7 +252,7 @@ bool CImportStartPage::Store() const {
 
 CImportWizardDlg::CImportWizardDlg(CImportSettings &settings, const CFieldAttrList &list,
                                    const std::vector<DWORD> &selection, QWidget *parent)
-    : QDialog(parent), m_settings(settings) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("ImportWizardDlg"));
     setFixedSize(434, 392);
     auto *layout = new QVBoxLayout(this);

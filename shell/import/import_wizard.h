@@ -82,6 +82,4 @@ public:
 
 private:
     void OnNext();
-
-    CImportSettings &m_settings;
 };

@@ -84,5 +84,4 @@ private:
     BOOL m_bHScrollShown = 0;
     int m_nVScrollWidth = 0;
     int m_nHScrollHeight = 0;
-    bool m_bSyncing = false; // thumbs moved by us, not by the user
 };

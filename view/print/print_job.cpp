@@ -25,7 +25,7 @@ namespace {
 // there before is kept.
 class AtomicPdfDevice : public QIODevice {
 public:
-    bool open(const QString &path) {
+    bool openTarget(const QString &path) {
         if (!m_file.open(QFile::encodeName(path).toStdString()))
             return false;
         return QIODevice::open(QIODevice::WriteOnly);
@@ -131,7 +131,7 @@ int PrintRecordsToPdf(const QString &path, const QPageLayout &layout, int dpi, p
     if (!PageRange(view, job, from, to))
         return PRINTJOB_NO_PAGES;
     AtomicPdfDevice file;
-    if (!file.open(path)) {
+    if (!file.openTarget(path)) {
         Tell(kMsgCannotStartPrint);
         return PRINTJOB_CANNOT_START;
     }
