@@ -7,9 +7,11 @@
 
 #include <QMetaObject>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -277,15 +279,31 @@ void Scanner::Run(std::function<void(int)> progress, std::function<void(ScanOutc
         data.reserve(expected);
     std::vector<SANE_Byte> buf(64 * 1024);
     int lastPercent = -1;
+    // Backends that read in a thread of their own stop it asynchronously in
+    // sane_cancel; stopped inside the allocator it leaves the allocator's lock
+    // taken, and that thread's own end then waits for ever (so does the scan,
+    // and the program's end with it). So a cancel first drops the page and
+    // reads on to the end of the data, and only a device that goes on for
+    // longer than a short while is stopped in the middle.
+    bool cancelled = false;
+    std::chrono::steady_clock::time_point drainUntil;
     while (true) {
         if (m_bCancel) {
-            sane_cancel(h);
             m_bCancel = false;
+            cancelled = true;
+            data.clear();
+            drainUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        }
+        if (cancelled && std::chrono::steady_clock::now() > drainUntil) {
+            sane_cancel(h);
+            drainUntil = std::chrono::steady_clock::time_point::max();
         }
         SANE_Int len = 0;
         st = sane_read(h, buf.data(), SANE_Int(buf.size()), &len);
         if (st != SANE_STATUS_GOOD)
             break;
+        if (cancelled)
+            continue;
         data.insert(data.end(), buf.begin(), buf.begin() + len);
         if (expected && progress) {
             const int percent = int(std::min<size_t>(100, data.size() * 100 / expected));
@@ -295,8 +313,12 @@ void Scanner::Run(std::function<void(int)> progress, std::function<void(ScanOutc
             }
         }
     }
+    // The end of the data comes as the backend's reader closes its side; the
+    // cancel that ends every scan waits until that reader has had the time to
+    // end as well, for the same reason as above.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     sane_cancel(h);
-    if (st == SANE_STATUS_CANCELLED) {
+    if (cancelled || st == SANE_STATUS_CANCELLED) {
         finish(ScanStatus::Cancelled, nullptr, {});
         return;
     }
