@@ -74,10 +74,18 @@ void CFieldNameDlg::showEvent(QShowEvent *event) {
     m_edName->setFocus(Qt::OtherFocusReason);
 }
 
+// After a refusal the name stays selected in the focused box, so that the
+// next name is typed straight over it.
+void CFieldNameDlg::Refuse(const char *message) {
+    platform::AfxMessageBox(QString::fromUtf8(message), MB_OK | MB_ICONEXCLAMATION);
+    m_edName->selectAll();
+    m_edName->setFocus(Qt::OtherFocusReason);
+}
+
 void CFieldNameDlg::OnOK() {
     const std::string name = platform::QStringToSjis(m_edName->text()).value_or(std::string());
     if (name.empty()) {
-        platform::AfxMessageBox(QString::fromUtf8(kMsgEnterFieldName), MB_OK | MB_ICONEXCLAMATION);
+        Refuse(kMsgEnterFieldName);
         return;
     }
     if (!m_pRecord)
@@ -86,7 +94,7 @@ void CFieldNameDlg::OnOK() {
         for (const FieldAttrRec *r : m_pList->m_arrFields) {
             // Also records whose name bit is clear: their name still stands.
             if (r->nFieldNo != m_pRecord->nFieldNo && name == std::string_view(r->szName, strnlen(r->szName, kFieldNameSize))) {
-                platform::AfxMessageBox(QString::fromUtf8(kMsgFieldNameInUse), MB_OK | MB_ICONEXCLAMATION);
+                Refuse(kMsgFieldNameInUse);
                 return;
             }
         }

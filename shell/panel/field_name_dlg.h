@@ -44,6 +44,8 @@ class CFieldNameDlg : public QDialog {
     void showEvent(QShowEvent *event) override;
 
   private:
+    void Refuse(const char *message);
+
     FieldAttrRec *m_pRecord = nullptr;
     const CFieldAttrList *m_pList = nullptr;
 };

@@ -119,6 +119,37 @@ TEST_F(Panel, RenameRefusesEmptyAndTakenNamesAndAcceptsItsOwn) {
     EXPECT_STREQ(host->Rec(1).szName, "a");
 }
 
+// After a refused name the user types the next one straight over it, as the
+// box gives back the focus with the refused name selected.
+TEST_F(Panel, TypingAfterARefusedNameReplacesIt) {
+    host->AddField(Sjis("a"));
+    host->AddField(Sjis("b"));
+    host->Select({2});
+    ScopedDialogRunner run([this](QDialog &d) {
+        auto *dlg = dynamic_cast<CFieldNameDlg *>(&d);
+        EXPECT_NE(dlg, nullptr);
+        d.show();
+        QTest::keyClick(dlg->m_edName, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dlg->m_edName, Qt::Key_Delete);
+        for (const char *typed : {"", "a"}) {
+            boxes.clear();
+            Type(dlg->m_edName, QString::fromLatin1(typed));
+            QTest::keyClick(dlg->m_edName, Qt::Key_Return);
+            EXPECT_EQ(boxes.shown().size(), 1u) << typed;
+            EXPECT_TRUE(d.isVisible()) << typed;
+            EXPECT_EQ(d.focusWidget(), dlg->m_edName) << typed;
+        }
+        Type(dlg->m_edName, QStringLiteral("c"));
+        EXPECT_EQ(dlg->m_edName->text(), QStringLiteral("c"));
+        QTest::keyClick(dlg->m_edName, Qt::Key_Return);
+        const int result = d.result();
+        d.hide();
+        return result;
+    });
+    QTest::mouseClick(host->panel->m_btnRename, Qt::LeftButton);
+    EXPECT_STREQ(host->Rec(2).szName, "c");
+}
+
 TEST_F(Panel, RenameOfAFieldRemovedMeanwhileOpensNoDialog) {
     host->AddField(Sjis("a"));
     host->AddField(Sjis("b"));

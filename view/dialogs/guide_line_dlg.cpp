@@ -18,12 +18,14 @@ CGuideLineDlg::CGuideLineDlg(QWidget *parent) : QDialog(parent) {
     for (int i = 0; i < 5; ++i) {
         auto *button = new QPushButton(QString::fromUtf8(labels[i]), this);
         button->setCheckable(true);
+        // A tool is a choice, not a command: Enter on it is the dialog's OK.
+        button->setAutoDefault(false);
         button->setObjectName(QStringLiteral("guide%1").arg(1090 + i));
         m_group->addButton(button, i);
         layout->addWidget(button);
     }
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CGuideLineDlg::accept);
