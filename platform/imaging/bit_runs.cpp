@@ -222,6 +222,7 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
         --inLast;
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
+    const int srcFirst = left / 8, srcLast = right / 8;
     for (int y = from; y < to; ++y) {
         const uint8_t *src = source.row(y);
         uint64_t *dst = plane.row(y - top + margin);
@@ -259,7 +260,9 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
                 edgeWord(k);
             continue;
         }
-        std::memcpy(padded.data() + frontPad, src, size_t(bytesPerRow));
+        // Only the area's own bytes: the bits around it are masked off (a
+        // small area of a wide page would otherwise copy the whole row).
+        std::memcpy(padded.data() + frontPad + srcFirst, src + srcFirst, size_t(srcLast - srcFirst + 1));
         for (int k = firstWord; k <= lastWord; ++k) {
             const long bit = long(left) - margin + 64L * k; // source bit of this word's top bit
             const long byte = frontPad * 8L + bit;          // never negative

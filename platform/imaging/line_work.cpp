@@ -250,7 +250,9 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 // OR) of src[y + offset .. y + offset + len - 1], rows outside the n being
 // white (an AND window reaching outside is white). Van Herk's segments:
 // prefix and suffix runs within blocks of `len` rows make every window two
-// look-ups whatever its length. dst may be src.
+// look-ups whatever its length. dst may be src. Only rows [outLo, outHi) of
+// dst are made, from the rows of src those windows read (WindowReads): a
+// band's halo needs no more than its own results reach.
 // (Built for AVX2 as well where the processor has it: these loops are most of
 // the line separation's time.)
 // Clang cannot multiversion a function template (the fuzz build uses it):
@@ -261,27 +263,32 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 #define LUMINARIS_TEMPLATE_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 template <bool And>
-LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
-                                                                    int len, int offset, uint64_t *g, uint64_t *h) {
+LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w, int len,
+                                            int offset, uint64_t *g, uint64_t *h, int outLo, int outHi) {
     auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
-    for (int s = 0; s < n; s += len) {
-        const int e = std::min(s + len, n) - 1;
-        std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
-        for (int y = s + 1; y <= e; ++y) {
-            const uint64_t *a = g + size_t(y - 1) * w, *b = src + size_t(y) * w;
-            uint64_t *o = g + size_t(y) * w;
-            for (size_t j = 0; j < w; ++j)
-                o[j] = op(a[j], b[j]);
+    const int inLo = std::max(0, outLo + offset), inHi = std::min(n, outHi - 1 + offset + len) - 1;
+    for (int s = inLo / len * len; s <= inHi; s += len) {
+        // A window starting before inLo never reads this segment's prefix,
+        // nor one past inHi its suffix: their rows may be stale.
+        const int e = std::min(std::min(s + len, n) - 1, inHi), a = std::max(s, inLo);
+        if (a == s) {
+            std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
+            for (int y = s + 1; y <= e; ++y) {
+                const uint64_t *pa = g + size_t(y - 1) * w, *pb = src + size_t(y) * w;
+                uint64_t *o = g + size_t(y) * w;
+                for (size_t j = 0; j < w; ++j)
+                    o[j] = op(pa[j], pb[j]);
+            }
         }
         std::memcpy(h + size_t(e) * w, src + size_t(e) * w, w * 8);
-        for (int y = e - 1; y >= s; --y) {
-            const uint64_t *a = h + size_t(y + 1) * w, *b = src + size_t(y) * w;
+        for (int y = e - 1; y >= a; --y) {
+            const uint64_t *pa = h + size_t(y + 1) * w, *pb = src + size_t(y) * w;
             uint64_t *o = h + size_t(y) * w;
             for (size_t j = 0; j < w; ++j)
-                o[j] = op(a[j], b[j]);
+                o[j] = op(pa[j], pb[j]);
         }
     }
-    for (int y = 0; y < n; ++y) {
+    for (int y = outLo; y < outHi; ++y) {
         uint64_t *out = dst + size_t(y) * w;
         int lo = y + offset, hi = lo + len - 1;
         if (And && (lo < 0 || hi >= n)) {
@@ -298,11 +305,19 @@ LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, 
             const uint64_t *from = lo % len == 0 ? g + size_t(hi) * w : h + size_t(lo) * w;
             std::memcpy(out, from, w * 8);
         } else {
-            const uint64_t *a = h + size_t(lo) * w, *b = g + size_t(hi) * w;
+            const uint64_t *pa = h + size_t(lo) * w, *pb = g + size_t(hi) * w;
             for (size_t j = 0; j < w; ++j)
-                out[j] = op(a[j], b[j]);
+                out[j] = op(pa[j], pb[j]);
         }
     }
+}
+
+// The rows [lo, hi) of n a window's results [outLo, outHi) read.
+struct RowRange {
+    int lo, hi;
+};
+RowRange WindowReads(RowRange out, int n, int len, int offset) {
+    return RowRange{std::max(0, out.lo + offset), std::min(n, out.hi - 1 + offset + len)};
 }
 
 // Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
@@ -519,28 +534,50 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         if (uc.empty())
             continue;
         const size_t wv = vc.size(), wn = nc.size(), wt = tc.size();
+        // The rows each window must make, from the band's own results back:
+        // the halo feeds the windows only as far as they reach.
+        const RowRange band{y0 - lo, y1 - lo};
+        const int vLen[3] = {gap + 1, minLength + gap, minLength}, vOff[3] = {-down, 0, -(minLength - 1) - up};
+        RowRange vOut[3];
+        vOut[2] = band;
+        vOut[1] = WindowReads(vOut[2], m, vLen[2], vOff[2]);
+        vOut[0] = WindowReads(vOut[1], m, vLen[1], vOff[1]);
+        const RowRange vRows = WindowReads(vOut[0], m, vLen[0], vOff[0]);
+        const RowRange nRows = WindowReads(band, m, gap + 1, -down);
+        const RowRange tOut = WindowReads(band, m, k, -(k - 1)), tRows = WindowReads(tOut, m, k, 0);
+        auto inside = [](const RowRange &r, int y) { return y >= r.lo && y < r.hi; };
         for (int y = lo; y < hi; ++y) {
+            const int r = y - lo;
+            const bool doV = inside(vRows, r), doN = inside(nRows, r), doT = inside(tRows, r);
+            if (!doV && !doN && !doT)
+                continue;
             const uint64_t *row = plane.row(y);
-            uint64_t *vr = vert + size_t(y - lo) * wv, *nr = near + size_t(y - lo) * wn, *tr = thick + size_t(y - lo) * wt;
+            uint64_t *vr = vert + size_t(r) * wv, *nr = near + size_t(r) * wn, *tr = thick + size_t(r) * wt;
             if (spans[size_t(y)].first > spans[size_t(y)].last) {
-                std::fill(vr, vr + wv, 0);
-                std::fill(nr, nr + wn, 0);
-                std::fill(tr, tr + wt, 0);
+                if (doV)
+                    std::fill(vr, vr + wv, 0);
+                if (doN)
+                    std::fill(nr, nr + wn, 0);
+                if (doT)
+                    std::fill(tr, tr + wt, 0);
                 continue;
             }
             auto word = [&](int kx) { return kx >= 0 && kx < words ? row[kx] : 0; };
-            for (size_t j = 0; j < wv; ++j) {
-                const int kx = vc[j];
-                vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
-            }
-            for (size_t j = 0; j < wn; ++j)
-                nr[j] = row[nc[size_t(j)]];
+            if (doV)
+                for (size_t j = 0; j < wv; ++j) {
+                    const int kx = vc[j];
+                    vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
+                }
+            if (doN)
+                for (size_t j = 0; j < wn; ++j)
+                    nr[j] = row[nc[size_t(j)]];
             // The first half of the thick test: ink with k - 1 more ink
             // pixels to its right.
-            for (size_t j = 0; j < wt; ++j) {
-                const int kx = tc[j];
-                tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
-            }
+            if (doT)
+                for (size_t j = 0; j < wt; ++j) {
+                    const int kx = tc[j];
+                    tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
+                }
         }
         // Runs of at least minLength once gaps of up to `gap` are closed:
         // every row takes the ink from `down` rows above to `up` rows below
@@ -549,18 +586,18 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         // to the closed run. The length is measured on the widened rows;
         // the stroke keeps to its own columns' ink and closed gaps.
         if (wv > 0) {
-            ColumnWindow<false>(vert, vert, m, wv, gap + 1, -down, g, h);
-            ColumnWindow<true>(vert, vert, m, wv, minLength + gap, 0, g, h);
-            ColumnWindow<false>(vert, vert, m, wv, minLength, -(minLength - 1) - up, g, h);
+            ColumnWindow<false>(vert, vert, m, wv, vLen[0], vOff[0], g, h, vOut[0].lo, vOut[0].hi);
+            ColumnWindow<true>(vert, vert, m, wv, vLen[1], vOff[1], g, h, vOut[1].lo, vOut[1].hi);
+            ColumnWindow<false>(vert, vert, m, wv, vLen[2], vOff[2], g, h, vOut[2].lo, vOut[2].hi);
         }
         if (wn > 0)
-            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h);
+            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h, band.lo, band.hi);
         // Runs of at least k of the eroded rows: with the dilation back
         // along the rows below, the ink a k x k square covers (an opening by
         // the square).
         if (wt > 0) {
-            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h);
-            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h);
+            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h, tOut.lo, tOut.hi);
+            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h, band.lo, band.hi);
         }
         // The row's results spread out to full width (a white word either
         // side), so that neighbours are plain look-ups; rows without any go.
