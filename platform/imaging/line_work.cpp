@@ -321,7 +321,7 @@ RowRange WindowReads(RowRange out, int n, int len, int offset) {
 }
 
 // Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
-// thick ink (2), by necessary conditions on aligned blocks of rows, each
+// of rows [tLo, tHi) thick ink (2), by necessary conditions on aligned blocks of rows, each
 // kept to the same bits through a streak of blocks so that text, whose
 // strokes are short and thin, gives few candidates:
 //  - a vertical stroke of at least minLength with gaps of at most `gap` has
@@ -334,7 +334,8 @@ RowRange WindowReads(RowRange out, int n, int len, int offset) {
 // `vOr` and `tAll` hold a word more on either side (0 there);
 // `vRing` vStreak x words words, `tRing` tStreak x words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
+FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int tLo, int tHi, int vBlock,
+               int vStreak,
                int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
                uint64_t *vRing, uint64_t *tRing) {
     const int words = plane.words;
@@ -344,23 +345,37 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
     // white, and so every AND over a streak holding it: those sweeps go.
     bool vInk = false, tWhiteRow = false;
     int vLastWhite = -1, tLastWhite = -1; // the latest such block
+    int tFirst = words, tLast = words - 1;  // where tAnd may hold ink (it comes white)
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
         vInk |= sp.first <= sp.last;
-        tWhiteRow |= sp.first > sp.last;
         const uint64_t *row = plane.row(y);
         for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
-        // Words outside the row's ink are white in it.
-        const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
-        std::fill(tAnd, tAnd + f, 0);
-        std::fill(tAnd + l + 1, tAnd + words, 0);
-        if (tFresh)
-            std::copy(row + f, row + l + 1, tAnd + f);
-        else
-            for (int kx = f; kx <= l; ++kx)
-                tAnd[kx] &= row[kx];
-        tFresh = false;
+        const bool inT = y >= tLo && y < tHi;
+        if (inT) {
+            tWhiteRow |= sp.first > sp.last;
+            // Words outside the row's ink are white in it; tAnd is white
+            // outside [tFirst, tLast] already.
+            const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
+            std::fill(tAnd + tFirst, tAnd + std::max(tFirst, std::min(tLast + 1, f)), 0);
+            std::fill(tAnd + std::min(tLast + 1, std::max(tFirst, l + 1)), tAnd + tLast + 1, 0);
+            if (tFresh) {
+                std::copy(row + f, row + l + 1, tAnd + f);
+                tFirst = f;
+                tLast = l;
+            } else {
+                tFirst = std::max(tFirst, f);
+                tLast = std::min(tLast, l);
+                for (int kx = tFirst; kx <= tLast; ++kx)
+                    tAnd[kx] &= row[kx];
+            }
+            if (tFirst > tLast) {
+                tFirst = words;
+                tLast = words - 1;
+            }
+            tFresh = false;
+        }
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
             if (vInk) {
@@ -380,7 +395,7 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
                 }
             std::fill(vOr, vOr + words, 0);
         }
-        if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
+        if (inT && ((y - tLo + 1) % tBlock == 0 || y + 1 == tHi)) {
             std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
             tFresh = true;
             if (tWhiteRow)
@@ -490,6 +505,17 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         // into them.
         const int vBlock = gap + 1, vStreak = std::max(1, (minLength - 2 * vBlock) / vBlock);
         const int tBlock = std::max(1, k / 4), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
+        // The rows each window must make, from the band's own results back:
+        // the halo feeds the windows only as far as they reach.
+        const RowRange band{y0 - lo, y1 - lo};
+        const int vLen[3] = {gap + 1, minLength + gap, minLength}, vOff[3] = {-down, 0, -(minLength - 1) - up};
+        RowRange vOut[3];
+        vOut[2] = band;
+        vOut[1] = WindowReads(vOut[2], m, vLen[2], vOff[2]);
+        vOut[0] = WindowReads(vOut[1], m, vLen[1], vOff[1]);
+        const RowRange vRows = WindowReads(vOut[0], m, vLen[0], vOff[0]);
+        const RowRange nRows = WindowReads(band, m, gap + 1, -down);
+        const RowRange tOut = WindowReads(band, m, k, -(k - 1)), tRows = WindowReads(tOut, m, k, 0);
         bool anyInk = false;
         for (int y = lo; y < hi && !anyInk; ++y)
             anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
@@ -501,8 +527,8 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
         uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
         uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
-        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, vOr, tAnd, tAll, vRing,
-                       tRing);
+        FindCandidates(plane, spans, lo, hi, lo + tRows.lo, lo + tRows.hi, vBlock, vStreak, tBlock, tStreak, k, lean,
+                       cand, vOr, tAnd, tAll, vRing, tRing);
         // Each kind of work over its own words: the vertical runs over the
         // vertical candidates, the closing of the columns' own ink over those
         // and their neighbours (the widening reaches them), the opening by
@@ -534,17 +560,6 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         if (uc.empty())
             continue;
         const size_t wv = vc.size(), wn = nc.size(), wt = tc.size();
-        // The rows each window must make, from the band's own results back:
-        // the halo feeds the windows only as far as they reach.
-        const RowRange band{y0 - lo, y1 - lo};
-        const int vLen[3] = {gap + 1, minLength + gap, minLength}, vOff[3] = {-down, 0, -(minLength - 1) - up};
-        RowRange vOut[3];
-        vOut[2] = band;
-        vOut[1] = WindowReads(vOut[2], m, vLen[2], vOff[2]);
-        vOut[0] = WindowReads(vOut[1], m, vLen[1], vOff[1]);
-        const RowRange vRows = WindowReads(vOut[0], m, vLen[0], vOff[0]);
-        const RowRange nRows = WindowReads(band, m, gap + 1, -down);
-        const RowRange tOut = WindowReads(band, m, k, -(k - 1)), tRows = WindowReads(tOut, m, k, 0);
         auto inside = [](const RowRange &r, int y) { return y >= r.lo && y < r.hi; };
         for (int y = lo; y < hi; ++y) {
             const int r = y - lo;
