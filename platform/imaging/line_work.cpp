@@ -568,6 +568,18 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 continue;
             const uint64_t *row = plane.row(y);
             uint64_t *vr = vert + size_t(r) * wv, *nr = near + size_t(r) * wn, *tr = thick + size_t(r) * wt;
+            // A row equal to the one above gathers what that row did.
+            const bool repeat = same[size_t(y)] >= 1;
+            const bool copyV = doV && repeat && r - 1 >= vRows.lo, copyN = doN && repeat && r - 1 >= nRows.lo,
+                       copyT = doT && repeat && r - 1 >= tRows.lo;
+            if (copyV)
+                std::copy(vr - wv, vr, vr);
+            if (copyN)
+                std::copy(nr - wn, nr, nr);
+            if (copyT)
+                std::copy(tr - wt, tr, tr);
+            if ((copyV || !doV) && (copyN || !doN) && (copyT || !doT))
+                continue;
             if (spans[size_t(y)].first > spans[size_t(y)].last) {
                 if (doV)
                     std::fill(vr, vr + wv, 0);
@@ -578,17 +590,17 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 continue;
             }
             auto word = [&](int kx) { return kx >= 0 && kx < words ? row[kx] : 0; };
-            if (doV)
+            if (doV && !copyV)
                 for (size_t j = 0; j < wv; ++j) {
                     const int kx = vc[j];
                     vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
                 }
-            if (doN)
+            if (doN && !copyN)
                 for (size_t j = 0; j < wn; ++j)
                     nr[j] = row[nc[size_t(j)]];
             // The first half of the thick test: ink with k - 1 more ink
             // pixels to its right.
-            if (doT)
+            if (doT && !copyT)
                 for (size_t j = 0; j < wt; ++j) {
                     const int kx = tc[j];
                     tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
