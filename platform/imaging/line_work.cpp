@@ -640,6 +640,16 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 any |= t[j];
             if (!any)
                 continue; // most rows: nothing to spread, fv and ft stay 0
+            // The strokes' sweep copied this row from the one above (see
+            // its `repeats`), and the results equal those above too: so
+            // does the outcome.
+            const int reach = 2 * lean;
+            auto sameAbove = [](const uint64_t *r, size_t w) { return std::equal(r, r + w, r - w); };
+            if (y > y0 && y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1 &&
+                sameAbove(v, wv) && sameAbove(own, wn) && sameAbove(t, wt)) {
+                std::copy(lines.row(y - 1), lines.row(y - 1) + words, lines.row(y));
+                continue;
+            }
             for (size_t j = 0; j < wv; ++j)
                 fv[vc[j]] = v[j];
             for (size_t j = 0; j < wt; ++j)
