@@ -489,7 +489,7 @@ std::vector<RowRun> &WhiteRuns() {
 
 void ReleaseLabellingMemory() { std::vector<RowRun>().swap(WhiteRuns()); }
 
-Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
+Labelling LabelPlane(const BitPlane &plane, bool withWhite, const uint8_t *equalAbove) {
     Labeller ink, white;
     std::vector<Run> prevInk, curInk, prevWhite, curWhite;
     std::vector<RowRun> &whiteRuns = WhiteRuns();
@@ -497,7 +497,7 @@ Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
     const size_t rowBytes = size_t(plane.words) * sizeof(uint64_t);
     for (int y = 0; y < plane.height; ++y) {
         const uint64_t *row = plane.row(y);
-        if (y > 0 && std::memcmp(row, plane.row(y - 1), rowBytes) == 0) {
+        if (y > 0 && ((equalAbove && equalAbove[y]) || std::memcmp(row, plane.row(y - 1), rowBytes) == 0)) {
             // The same runs as the row above (most rows of a ruled form): each
             // run touches only its copy above, so it joins that component and
             // nothing else happens; the component reaches this row.

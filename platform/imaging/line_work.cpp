@@ -426,6 +426,10 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
              const std::function<void(int)> &fillRows) {
     const int n = plane.height, words = plane.words;
+    // Which rows the columns' results changed (1), or made a copy of the
+    // row above (2); 0 leaves the strokes' row as it is.
+    std::vector<uint8_t> &changed = scratch.sameAsAbove;
+    changed.assign(size_t(n), 0);
     if (n == 0 || words == 0)
         return;
     const int gap = std::max(sizes.gap, 0);
@@ -648,8 +652,10 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             if (y > y0 && y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1 &&
                 sameAbove(v, wv) && sameAbove(own, wn) && sameAbove(t, wt)) {
                 std::copy(lines.row(y - 1), lines.row(y - 1) + words, lines.row(y));
+                changed[size_t(y)] = 2;
                 continue;
             }
+            changed[size_t(y)] = 1;
             for (size_t j = 0; j < wv; ++j)
                 fv[vc[j]] = v[j];
             for (size_t j = 0; j < wt; ++j)
@@ -676,6 +682,15 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 ft[tc[j]] = 0;
         }
     }
+    // A row left as the strokes made it equals the row above where the
+    // strokes' sweep copied it (see its `repeats`) and that row was left too.
+    const int reach = 2 * lean;
+    for (int y = n - 1; y >= 1; --y) {
+        const bool copied = y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+        changed[size_t(y)] = changed[size_t(y)] == 2 || (changed[size_t(y)] == 0 && changed[size_t(y - 1)] != 1 &&
+                                                          changed[size_t(y - 1)] != 2 && copied);
+    }
+    changed[0] = 0;
     plane.bits.swap(lines.bits);
 }
 
