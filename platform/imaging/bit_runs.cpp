@@ -148,6 +148,9 @@ class RowSource {
 public:
     virtual ~RowSource() = default;
     virtual const uint8_t *row(int y) = 0;
+    // Whether the row last given out for y is known to equal the row y - 1
+    // (without comparing them).
+    virtual bool sameAsAbove(int) const { return false; }
 };
 
 class PlainRows final : public RowSource {
@@ -177,17 +180,21 @@ public:
             m_first = std::max(0, m_from - 1);
             const int last = std::min(m_height - 1, m_to + 1);
             m_buffer.resize(size_t(last - m_first + 1) * size_t(m_bytesPerRow));
+            m_repeats.resize(size_t(last - m_first + 1));
             const RECT area{0, m_first, m_bytesPerRow * 8 - 1, last};
-            ExpandImageBits(m_rows, m_bytesPerRow, area, m_buffer.data(), m_bytesPerRow, 0, 0);
+            ExpandImageBits(m_rows, m_bytesPerRow, area, m_buffer.data(), m_bytesPerRow, 0, 0, m_repeats.data());
         }
         return m_buffer.data() + size_t(y - m_first) * size_t(m_bytesPerRow);
     }
+    // A repeat is never the area's first row (white for its own reasons),
+    // so the row above is a true dilated row too.
+    bool sameAsAbove(int y) const override { return y >= m_from && y <= m_to && m_repeats[size_t(y - m_first)]; }
 
 private:
     const uint8_t *m_rows;
     int m_bytesPerRow, m_height;
     int m_from = 0, m_to = -1, m_first = 0;
-    std::vector<uint8_t> m_buffer;
+    std::vector<uint8_t> m_buffer, m_repeats;
 };
 
 // (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
@@ -222,11 +229,17 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
         --inLast;
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
+    const int srcFirst = left / 8, srcLast = right / 8;
     for (int y = from; y < to; ++y) {
         const uint8_t *src = source.row(y);
         uint64_t *dst = plane.row(y - top + margin);
         std::fill(dst, dst + firstWord, 0);
         std::fill(dst + lastWord + 1, dst + plane.words, 0);
+        if (y > top && source.sameAsAbove(y)) { // the copy of the row above, already made
+            const uint64_t *above = plane.row(y - 1 - top + margin);
+            std::copy(above + firstWord, above + lastWord + 1, dst + firstWord);
+            continue;
+        }
         if (aligned) {
             auto edgeWord = [&](int k) {
                 const long b = base + 8L * k;
@@ -259,7 +272,9 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
                 edgeWord(k);
             continue;
         }
-        std::memcpy(padded.data() + frontPad, src, size_t(bytesPerRow));
+        // Only the area's own bytes: the bits around it are masked off (a
+        // small area of a wide page would otherwise copy the whole row).
+        std::memcpy(padded.data() + frontPad + srcFirst, src + srcFirst, size_t(srcLast - srcFirst + 1));
         for (int k = firstWord; k <= lastWord; ++k) {
             const long bit = long(left) - margin + 64L * k; // source bit of this word's top bit
             const long byte = frontPad * 8L + bit;          // never negative
@@ -474,7 +489,7 @@ std::vector<RowRun> &WhiteRuns() {
 
 void ReleaseLabellingMemory() { std::vector<RowRun>().swap(WhiteRuns()); }
 
-Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
+Labelling LabelPlane(const BitPlane &plane, bool withWhite, const uint8_t *equalAbove) {
     Labeller ink, white;
     std::vector<Run> prevInk, curInk, prevWhite, curWhite;
     std::vector<RowRun> &whiteRuns = WhiteRuns();
@@ -482,7 +497,7 @@ Labelling LabelPlane(const BitPlane &plane, bool withWhite) {
     const size_t rowBytes = size_t(plane.words) * sizeof(uint64_t);
     for (int y = 0; y < plane.height; ++y) {
         const uint64_t *row = plane.row(y);
-        if (y > 0 && std::memcmp(row, plane.row(y - 1), rowBytes) == 0) {
+        if (y > 0 && ((equalAbove && equalAbove[y]) || std::memcmp(row, plane.row(y - 1), rowBytes) == 0)) {
             // The same runs as the row above (most rows of a ruled form): each
             // run touches only its copy above, so it joins that component and
             // nothing else happens; the component reaches this row.

@@ -88,7 +88,9 @@ struct Labelling {
 
 // Labels the plane. With `withWhite` false only ink is labelled (and the ink
 // components' `outside` entries are -1).
-Labelling LabelPlane(const BitPlane &plane, bool withWhite);
+// `equalAbove`, when given, marks rows (one entry each) known to equal the
+// row above, which are then not compared.
+Labelling LabelPlane(const BitPlane &plane, bool withWhite, const uint8_t *equalAbove = nullptr);
 // Frees what LabelPlane keeps for the next call of the thread.
 void ReleaseLabellingMemory();
 

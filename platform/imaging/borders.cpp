@@ -129,7 +129,7 @@ Boxes AnalyseBoxes(const Request &q, int dpi, bool expanded = false) {
     borders_detail::AreaCopy copy(q.rows, q.bytesPerRow, q.height, q.left, q.top, q.right, q.bottom, margin, expanded,
                                   plane);
     borders_detail::KeepLineWork(plane, sizes, scratch, [&](int until) { copy.copyTo(until); });
-    const Labelling lab = borders_detail::LabelPlane(plane, true);
+    const Labelling lab = borders_detail::LabelPlane(plane, true, scratch.sameAsAbove.data());
 
     // Plane pixel -> image pixel.
     const int dx = q.left - margin, dy = q.top - margin;

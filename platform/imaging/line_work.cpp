@@ -250,7 +250,9 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 // OR) of src[y + offset .. y + offset + len - 1], rows outside the n being
 // white (an AND window reaching outside is white). Van Herk's segments:
 // prefix and suffix runs within blocks of `len` rows make every window two
-// look-ups whatever its length. dst may be src.
+// look-ups whatever its length. dst may be src. Only rows [outLo, outHi) of
+// dst are made, from the rows of src those windows read (WindowReads): a
+// band's halo needs no more than its own results reach.
 // (Built for AVX2 as well where the processor has it: these loops are most of
 // the line separation's time.)
 // Clang cannot multiversion a function template (the fuzz build uses it):
@@ -261,27 +263,32 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 #define LUMINARIS_TEMPLATE_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 template <bool And>
-LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w,
-                                                                    int len, int offset, uint64_t *g, uint64_t *h) {
+LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w, int len,
+                                            int offset, uint64_t *g, uint64_t *h, int outLo, int outHi) {
     auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
-    for (int s = 0; s < n; s += len) {
-        const int e = std::min(s + len, n) - 1;
-        std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
-        for (int y = s + 1; y <= e; ++y) {
-            const uint64_t *a = g + size_t(y - 1) * w, *b = src + size_t(y) * w;
-            uint64_t *o = g + size_t(y) * w;
-            for (size_t j = 0; j < w; ++j)
-                o[j] = op(a[j], b[j]);
+    const int inLo = std::max(0, outLo + offset), inHi = std::min(n, outHi - 1 + offset + len) - 1;
+    for (int s = inLo / len * len; s <= inHi; s += len) {
+        // A window starting before inLo never reads this segment's prefix,
+        // nor one past inHi its suffix: their rows may be stale.
+        const int e = std::min(std::min(s + len, n) - 1, inHi), a = std::max(s, inLo);
+        if (a == s) {
+            std::memcpy(g + size_t(s) * w, src + size_t(s) * w, w * 8);
+            for (int y = s + 1; y <= e; ++y) {
+                const uint64_t *pa = g + size_t(y - 1) * w, *pb = src + size_t(y) * w;
+                uint64_t *o = g + size_t(y) * w;
+                for (size_t j = 0; j < w; ++j)
+                    o[j] = op(pa[j], pb[j]);
+            }
         }
         std::memcpy(h + size_t(e) * w, src + size_t(e) * w, w * 8);
-        for (int y = e - 1; y >= s; --y) {
-            const uint64_t *a = h + size_t(y + 1) * w, *b = src + size_t(y) * w;
+        for (int y = e - 1; y >= a; --y) {
+            const uint64_t *pa = h + size_t(y + 1) * w, *pb = src + size_t(y) * w;
             uint64_t *o = h + size_t(y) * w;
             for (size_t j = 0; j < w; ++j)
-                o[j] = op(a[j], b[j]);
+                o[j] = op(pa[j], pb[j]);
         }
     }
-    for (int y = 0; y < n; ++y) {
+    for (int y = outLo; y < outHi; ++y) {
         uint64_t *out = dst + size_t(y) * w;
         int lo = y + offset, hi = lo + len - 1;
         if (And && (lo < 0 || hi >= n)) {
@@ -298,15 +305,23 @@ LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, 
             const uint64_t *from = lo % len == 0 ? g + size_t(hi) * w : h + size_t(lo) * w;
             std::memcpy(out, from, w * 8);
         } else {
-            const uint64_t *a = h + size_t(lo) * w, *b = g + size_t(hi) * w;
+            const uint64_t *pa = h + size_t(lo) * w, *pb = g + size_t(hi) * w;
             for (size_t j = 0; j < w; ++j)
-                out[j] = op(a[j], b[j]);
+                out[j] = op(pa[j], pb[j]);
         }
     }
 }
 
+// The rows [lo, hi) of n a window's results [outLo, outHi) read.
+struct RowRange {
+    int lo, hi;
+};
+RowRange WindowReads(RowRange out, int n, int len, int offset) {
+    return RowRange{std::max(0, out.lo + offset), std::min(n, out.hi - 1 + offset + len)};
+}
+
 // Marks the words of rows [lo, hi) that may hold a vertical stroke (1) or
-// thick ink (2), by necessary conditions on aligned blocks of rows, each
+// of rows [tLo, tHi) thick ink (2), by necessary conditions on aligned blocks of rows, each
 // kept to the same bits through a streak of blocks so that text, whose
 // strokes are short and thin, gives few candidates:
 //  - a vertical stroke of at least minLength with gaps of at most `gap` has
@@ -319,7 +334,8 @@ LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, 
 // `vOr` and `tAll` hold a word more on either side (0 there);
 // `vRing` vStreak x words words, `tRing` tStreak x words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int vBlock, int vStreak,
+FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int tLo, int tHi, int vBlock,
+               int vStreak,
                int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
                uint64_t *vRing, uint64_t *tRing) {
     const int words = plane.words;
@@ -329,23 +345,37 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
     // white, and so every AND over a streak holding it: those sweeps go.
     bool vInk = false, tWhiteRow = false;
     int vLastWhite = -1, tLastWhite = -1; // the latest such block
+    int tFirst = words, tLast = words - 1;  // where tAnd may hold ink (it comes white)
     for (int y = lo; y < hi; ++y) {
         const Span sp = spans[size_t(y)];
         vInk |= sp.first <= sp.last;
-        tWhiteRow |= sp.first > sp.last;
         const uint64_t *row = plane.row(y);
         for (int kx = sp.first; kx <= sp.last; ++kx)
             vOr[kx] |= row[kx];
-        // Words outside the row's ink are white in it.
-        const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
-        std::fill(tAnd, tAnd + f, 0);
-        std::fill(tAnd + l + 1, tAnd + words, 0);
-        if (tFresh)
-            std::copy(row + f, row + l + 1, tAnd + f);
-        else
-            for (int kx = f; kx <= l; ++kx)
-                tAnd[kx] &= row[kx];
-        tFresh = false;
+        const bool inT = y >= tLo && y < tHi;
+        if (inT) {
+            tWhiteRow |= sp.first > sp.last;
+            // Words outside the row's ink are white in it; tAnd is white
+            // outside [tFirst, tLast] already.
+            const int f = std::min(sp.first, words), l = std::max(sp.last, f - 1);
+            std::fill(tAnd + tFirst, tAnd + std::max(tFirst, std::min(tLast + 1, f)), 0);
+            std::fill(tAnd + std::min(tLast + 1, std::max(tFirst, l + 1)), tAnd + tLast + 1, 0);
+            if (tFresh) {
+                std::copy(row + f, row + l + 1, tAnd + f);
+                tFirst = f;
+                tLast = l;
+            } else {
+                tFirst = std::max(tFirst, f);
+                tLast = std::min(tLast, l);
+                for (int kx = tFirst; kx <= tLast; ++kx)
+                    tAnd[kx] &= row[kx];
+            }
+            if (tFirst > tLast) {
+                tFirst = words;
+                tLast = words - 1;
+            }
+            tFresh = false;
+        }
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
             if (vInk) {
@@ -365,7 +395,7 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
                 }
             std::fill(vOr, vOr + words, 0);
         }
-        if ((y - lo + 1) % tBlock == 0 || y + 1 == hi) {
+        if (inT && ((y - tLo + 1) % tBlock == 0 || y + 1 == tHi)) {
             std::copy(tAnd, tAnd + words, tRing + size_t(tBlocks % tStreak) * size_t(words));
             tFresh = true;
             if (tWhiteRow)
@@ -396,6 +426,10 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
              const std::function<void(int)> &fillRows) {
     const int n = plane.height, words = plane.words;
+    // Which rows the columns' results changed (1), or made a copy of the
+    // row above (2); 0 leaves the strokes' row as it is.
+    std::vector<uint8_t> &changed = scratch.sameAsAbove;
+    changed.assign(size_t(n), 0);
     if (n == 0 || words == 0)
         return;
     const int gap = std::max(sizes.gap, 0);
@@ -475,6 +509,17 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         // into them.
         const int vBlock = gap + 1, vStreak = std::max(1, (minLength - 2 * vBlock) / vBlock);
         const int tBlock = std::max(1, k / 4), tStreak = std::max(1, (k - 2 * tBlock) / tBlock);
+        // The rows each window must make, from the band's own results back:
+        // the halo feeds the windows only as far as they reach.
+        const RowRange band{y0 - lo, y1 - lo};
+        const int vLen[3] = {gap + 1, minLength + gap, minLength}, vOff[3] = {-down, 0, -(minLength - 1) - up};
+        RowRange vOut[3];
+        vOut[2] = band;
+        vOut[1] = WindowReads(vOut[2], m, vLen[2], vOff[2]);
+        vOut[0] = WindowReads(vOut[1], m, vLen[1], vOff[1]);
+        const RowRange vRows = WindowReads(vOut[0], m, vLen[0], vOff[0]);
+        const RowRange nRows = WindowReads(band, m, gap + 1, -down);
+        const RowRange tOut = WindowReads(band, m, k, -(k - 1)), tRows = WindowReads(tOut, m, k, 0);
         bool anyInk = false;
         for (int y = lo; y < hi && !anyInk; ++y)
             anyInk = spans[size_t(y)].first <= spans[size_t(y)].last;
@@ -486,8 +531,8 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
         uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
         uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
-        FindCandidates(plane, spans, lo, hi, vBlock, vStreak, tBlock, tStreak, k, lean, cand, vOr, tAnd, tAll, vRing,
-                       tRing);
+        FindCandidates(plane, spans, lo, hi, lo + tRows.lo, lo + tRows.hi, vBlock, vStreak, tBlock, tStreak, k, lean,
+                       cand, vOr, tAnd, tAll, vRing, tRing);
         // Each kind of work over its own words: the vertical runs over the
         // vertical candidates, the closing of the columns' own ink over those
         // and their neighbours (the widening reaches them), the opening by
@@ -519,28 +564,51 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         if (uc.empty())
             continue;
         const size_t wv = vc.size(), wn = nc.size(), wt = tc.size();
+        auto inside = [](const RowRange &r, int y) { return y >= r.lo && y < r.hi; };
         for (int y = lo; y < hi; ++y) {
+            const int r = y - lo;
+            const bool doV = inside(vRows, r), doN = inside(nRows, r), doT = inside(tRows, r);
+            if (!doV && !doN && !doT)
+                continue;
             const uint64_t *row = plane.row(y);
-            uint64_t *vr = vert + size_t(y - lo) * wv, *nr = near + size_t(y - lo) * wn, *tr = thick + size_t(y - lo) * wt;
+            uint64_t *vr = vert + size_t(r) * wv, *nr = near + size_t(r) * wn, *tr = thick + size_t(r) * wt;
+            // A row equal to the one above gathers what that row did.
+            const bool repeat = same[size_t(y)] >= 1;
+            const bool copyV = doV && repeat && r - 1 >= vRows.lo, copyN = doN && repeat && r - 1 >= nRows.lo,
+                       copyT = doT && repeat && r - 1 >= tRows.lo;
+            if (copyV)
+                std::copy(vr - wv, vr, vr);
+            if (copyN)
+                std::copy(nr - wn, nr, nr);
+            if (copyT)
+                std::copy(tr - wt, tr, tr);
+            if ((copyV || !doV) && (copyN || !doN) && (copyT || !doT))
+                continue;
             if (spans[size_t(y)].first > spans[size_t(y)].last) {
-                std::fill(vr, vr + wv, 0);
-                std::fill(nr, nr + wn, 0);
-                std::fill(tr, tr + wt, 0);
+                if (doV)
+                    std::fill(vr, vr + wv, 0);
+                if (doN)
+                    std::fill(nr, nr + wn, 0);
+                if (doT)
+                    std::fill(tr, tr + wt, 0);
                 continue;
             }
             auto word = [&](int kx) { return kx >= 0 && kx < words ? row[kx] : 0; };
-            for (size_t j = 0; j < wv; ++j) {
-                const int kx = vc[j];
-                vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
-            }
-            for (size_t j = 0; j < wn; ++j)
-                nr[j] = row[nc[size_t(j)]];
+            if (doV && !copyV)
+                for (size_t j = 0; j < wv; ++j) {
+                    const int kx = vc[j];
+                    vr[j] = lean > 0 ? WidenWord(word(kx - 1), row[kx], word(kx + 1), lean) : row[kx];
+                }
+            if (doN && !copyN)
+                for (size_t j = 0; j < wn; ++j)
+                    nr[j] = row[nc[size_t(j)]];
             // The first half of the thick test: ink with k - 1 more ink
             // pixels to its right.
-            for (size_t j = 0; j < wt; ++j) {
-                const int kx = tc[j];
-                tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
-            }
+            if (doT && !copyT)
+                for (size_t j = 0; j < wt; ++j) {
+                    const int kx = tc[j];
+                    tr[j] = row[kx] ? ErodeAlongRow(row[kx], word(kx + 1), k) : 0;
+                }
         }
         // Runs of at least minLength once gaps of up to `gap` are closed:
         // every row takes the ink from `down` rows above to `up` rows below
@@ -549,18 +617,18 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         // to the closed run. The length is measured on the widened rows;
         // the stroke keeps to its own columns' ink and closed gaps.
         if (wv > 0) {
-            ColumnWindow<false>(vert, vert, m, wv, gap + 1, -down, g, h);
-            ColumnWindow<true>(vert, vert, m, wv, minLength + gap, 0, g, h);
-            ColumnWindow<false>(vert, vert, m, wv, minLength, -(minLength - 1) - up, g, h);
+            ColumnWindow<false>(vert, vert, m, wv, vLen[0], vOff[0], g, h, vOut[0].lo, vOut[0].hi);
+            ColumnWindow<true>(vert, vert, m, wv, vLen[1], vOff[1], g, h, vOut[1].lo, vOut[1].hi);
+            ColumnWindow<false>(vert, vert, m, wv, vLen[2], vOff[2], g, h, vOut[2].lo, vOut[2].hi);
         }
         if (wn > 0)
-            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h);
+            ColumnWindow<false>(near, near, m, wn, gap + 1, -down, g, h, band.lo, band.hi);
         // Runs of at least k of the eroded rows: with the dilation back
         // along the rows below, the ink a k x k square covers (an opening by
         // the square).
         if (wt > 0) {
-            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h);
-            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h);
+            ColumnWindow<true>(thick, thick, m, wt, k, 0, g, h, tOut.lo, tOut.hi);
+            ColumnWindow<false>(thick, thick, m, wt, k, -(k - 1), g, h, band.lo, band.hi);
         }
         // The row's results spread out to full width (a white word either
         // side), so that neighbours are plain look-ups; rows without any go.
@@ -576,6 +644,18 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 any |= t[j];
             if (!any)
                 continue; // most rows: nothing to spread, fv and ft stay 0
+            // The strokes' sweep copied this row from the one above (see
+            // its `repeats`), and the results equal those above too: so
+            // does the outcome.
+            const int reach = 2 * lean;
+            auto sameAbove = [](const uint64_t *r, size_t w) { return std::equal(r, r + w, r - w); };
+            if (y > y0 && y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1 &&
+                sameAbove(v, wv) && sameAbove(own, wn) && sameAbove(t, wt)) {
+                std::copy(lines.row(y - 1), lines.row(y - 1) + words, lines.row(y));
+                changed[size_t(y)] = 2;
+                continue;
+            }
+            changed[size_t(y)] = 1;
             for (size_t j = 0; j < wv; ++j)
                 fv[vc[j]] = v[j];
             for (size_t j = 0; j < wt; ++j)
@@ -602,6 +682,15 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 ft[tc[j]] = 0;
         }
     }
+    // A row left as the strokes made it equals the row above where the
+    // strokes' sweep copied it (see its `repeats`) and that row was left too.
+    const int reach = 2 * lean;
+    for (int y = n - 1; y >= 1; --y) {
+        const bool copied = y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+        changed[size_t(y)] = changed[size_t(y)] == 2 || (changed[size_t(y)] == 0 && changed[size_t(y - 1)] != 1 &&
+                                                          changed[size_t(y - 1)] != 2 && copied);
+    }
+    changed[0] = 0;
     plane.bits.swap(lines.bits);
 }
 

@@ -38,6 +38,9 @@ struct LineWorkScratch {
     std::vector<uint64_t> vertical, near, thick, prefix, suffix, rowBuffer;
     std::vector<int> candidates, columns, nearColumns, thickColumns, changedColumns, columnIndex;
     std::vector<uint64_t> blockInk;
+    // After the work: 1 for each row of the line work known to equal the
+    // row above it (0 says nothing), for the labelling.
+    std::vector<uint8_t> sameAsAbove;
 };
 
 // Replaces the plane's ink by its line work. Lines are closed as if the

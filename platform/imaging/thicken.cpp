@@ -6,7 +6,7 @@
 // (Built for x86-64-v3 as well: its byte-swapping loads and stores.)
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_t *dst, int dstBytesPerRow,
-                int dstX, int dstY) {
+                int dstX, int dstY, uint8_t *repeats) {
     if (!src || !dst || area.left < 0 || area.top < 0 || area.right < area.left || area.bottom < area.top)
         return;
     const int firstByte = int(area.left / 8);
@@ -17,6 +17,8 @@ ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_
     auto source = [&](int row) {
         return src + size_t(area.top + row) * size_t(srcBytesPerRow) + size_t(firstByte);
     };
+    if (repeats)
+        std::memset(repeats, 0, size_t(rows));
     std::memset(target(0), 0, nb);
     if (rows > 1)
         std::memset(target(rows - 1), 0, nb);
@@ -37,6 +39,8 @@ ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_
         same1 = same2;
         same2 = same3;
         if (repeat) {
+            if (repeats)
+                repeats[row] = 1;
             std::memcpy(target(row), target(row - 1), nb);
             continue;
         }
