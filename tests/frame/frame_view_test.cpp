@@ -8,6 +8,7 @@
 #include "shell/app/vorlan_app.h"
 #include "shell/dialogs/replace_dlg.h"
 #include "shell/frame/main_frame.h"
+#include "support/main_window_with_view.h"
 #include "support/dialog_script.h"
 #include "support/form_image_files.h"
 #include "support/test_support.h"
@@ -42,11 +43,7 @@ class FrameViewTest : public ::testing::Test {
         savedDpi = g_wImageDpi;
         app = std::make_unique<CVorlanApp>();
         app->SetDefaultSettings();
-        frame.reset(static_cast<CMainFrame *>(CreateMainFrame(*app, [this](QWidget *parent) {
-            view = new CVorlanView(parent);
-            return FormViewParts{view, view, view};
-        })));
-        view->OnInitialUpdate();
+        frame = testsupport::MakeMainWindowWithView(*app, view);
         frame->resize(1000, 800);
         frame->show();
         QApplication::processEvents();

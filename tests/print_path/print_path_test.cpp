@@ -13,6 +13,7 @@
 #include "shell/app/vorlan_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/image_load_env/image_load_env.h"
+#include "support/main_window_with_view.h"
 #include "support/dialog_script.h"
 #include "support/form_image_files.h"
 #include "support/saved_form.h"
@@ -574,11 +575,7 @@ class PrintFrameTest : public ::testing::Test {
         app->SetDefaultSettings();
         savedPrinter = AppPrinter();
         AppPrinter() = PdfTo(dir.file("frame.pdf"));
-        frame.reset(static_cast<CMainFrame *>(CreateMainFrame(*app, [this](QWidget *parent) {
-            view = new CVorlanView(parent);
-            return FormViewParts{view, view, view};
-        })));
-        view->OnInitialUpdate();
+        frame = testsupport::MakeMainWindowWithView(*app, view);
     }
     void TearDown() override {
         frame.reset();
@@ -729,11 +726,7 @@ class PrintEndToEndTest : public ::testing::Test {
     }
     void NewWindow() {
         frame.reset();
-        frame.reset(static_cast<CMainFrame *>(CreateMainFrame(*app, [this](QWidget *parent) {
-            view = new CVorlanView(parent);
-            return FormViewParts{view, view, view};
-        })));
-        view->OnInitialUpdate();
+        frame = testsupport::MakeMainWindowWithView(*app, view);
         frame->resize(1000, 800);
         frame->show();
         QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "shell/app/vorlan_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/image_load_env/image_load_env.h"
+#include "support/main_window_with_view.h"
 #include "support/dialog_script.h"
 #include "support/saved_form.h"
 #include "support/test_support.h"
@@ -66,11 +67,7 @@ protected:
         app->m_env.bAutoFields = 0;
         app->m_env.nSkewCorrect = 0;
         env = std::make_unique<ScopedImageLoadEnvironment>(app.get());
-        frame.reset(static_cast<CMainFrame *>(CreateMainFrame(*app, [this](QWidget *parent) {
-            view = new CVorlanView(parent);
-            return FormViewParts{view, view, view};
-        })));
-        view->OnInitialUpdate();
+        frame = testsupport::MakeMainWindowWithView(*app, view);
         frame->show();
     }
     void TearDown() override {
