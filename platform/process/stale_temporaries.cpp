@@ -12,10 +12,9 @@
 
 namespace platform {
 
-namespace {
-
-// A process that no longer exists (EPERM: it exists but is someone else's).
 bool ProcessEnded(long pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
+namespace {
 
 bool endsWith(const std::string &s, const std::string &end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// True when no process pid exists any more (one that exists but is someone
+// else's counts as alive).
+bool ProcessEnded(long pid);
+
 struct TemporaryKind {
     std::string prefix;                // e.g. "vlf", "Temp", ".form.vld."
     std::vector<std::string> suffixes; // e.g. ".tmp"; "" for none

@@ -1,9 +1,8 @@
 #include "platform/snapshot_files/snapshot_files.h"
 
+#include "platform/process/stale_temporaries.h"
 #include "platform/temp_files.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string_view>
@@ -14,9 +13,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kPrefix = "vlfu";
-
-// A process that no longer exists (EPERM: it exists but is someone else's).
-bool ProcessEnded(long pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 } // namespace
 
