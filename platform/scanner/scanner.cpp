@@ -9,12 +9,57 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <mutex>
 #include <thread>
 
 namespace platform {
 namespace {
+
+// The scan's worker thread carries this name; a backend's reader thread,
+// started from it, inherits it, which is how its end can be seen.
+constexpr char kScanThreadName[] = "lum-scan";
+
+// How many threads of this process, other than the calling one, carry the
+// scan thread's name.
+int OtherScanThreads() {
+    const pid_t self = pid_t(::syscall(SYS_gettid));
+    int count = 0;
+    DIR *tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    while (const dirent *entry = ::readdir(tasks)) {
+        const long tid = std::strtol(entry->d_name, nullptr, 10);
+        if (tid <= 0 || tid == self)
+            continue;
+        char comm[32] = {};
+        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+        if (FILE *f = std::fopen(path.c_str(), "r")) {
+            if (std::fgets(comm, sizeof comm, f))
+                comm[std::strcspn(comm, "\n")] = 0;
+            std::fclose(f);
+        }
+        count += std::strcmp(comm, kScanThreadName) == 0;
+    }
+    ::closedir(tasks);
+    return count;
+}
+
+// Waits, for a few seconds at most, until the backend's reader threads have
+// ended: stopped asynchronously by sane_cancel while still on their way out
+// they can die holding a lock of the allocator or the loader, and every
+// later allocation or thread start of the program then waits for ever.
+void WaitForBackendReaders() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (OtherScanThreads() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 // sane_init and sane_exit once for all Scanner objects alive.
 std::mutex g_saneMutex;
@@ -224,6 +269,7 @@ bool Scanner::Start(const ScanSettings &settings, std::function<void(int)> progr
         // Inherited from the user-interface thread already; said again so
         // that no path ever lets an ending signal land in this thread.
         BlockTerminationSignals();
+        ::pthread_setname_np(::pthread_self(), kScanThreadName);
         Run(std::move(progress), std::move(done));
     });
     return true;
@@ -314,9 +360,9 @@ void Scanner::Run(std::function<void(int)> progress, std::function<void(ScanOutc
         }
     }
     // The end of the data comes as the backend's reader closes its side; the
-    // cancel that ends every scan waits until that reader has had the time to
-    // end as well, for the same reason as above.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // cancel that ends every scan waits until that reader has ended as well,
+    // for the same reason as above.
+    WaitForBackendReaders();
     sane_cancel(h);
     if (cancelled || st == SANE_STATUS_CANCELLED) {
         finish(ScanStatus::Cancelled, nullptr, {});
