@@ -200,7 +200,7 @@ private:
 // (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int bottom, int margin, BitPlane &plane,
-         int from, int to) {
+         int from, int to, uint8_t *equalAbove) {
     const int w = right - left + 1;
 
     // Which plane bits come from the area (the margin and the tail stay white).
@@ -238,6 +238,7 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
         if (y > top && source.sameAsAbove(y)) { // the copy of the row above, already made
             const uint64_t *above = plane.row(y - 1 - top + margin);
             std::copy(above + firstWord, above + lastWord + 1, dst + firstWord);
+            equalAbove[size_t(y - top + margin)] = 1;
             continue;
         }
         if (aligned) {
@@ -288,6 +289,116 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
     }
 }
 
+// The dilation of ExpandImageBits over the image's whole width and height,
+// made straight into the plane's words for an area of whole rows: each row
+// is read once with its two neighbours and dilated in the plane's own
+// words, without a dilated copy in between. The equality of each row with
+// the one before it comes along with that read; a row whose neighbours and
+// itself all equal the rows before them (most rows of a ruled form) is a
+// copy of the plane row above. `sourceEqual` holds, per image row, 1 when
+// it equals the row before, 0 when not, 2 when not known yet.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+DilateWholeRows(const uint8_t *rows, int bytesPerRow, int height, int top, int margin, BitPlane &plane, int from,
+                int to, uint8_t *sourceEqual, uint8_t *equalAbove) {
+    const int words = plane.words;
+    const long W = long(bytesPerRow) * 8;
+    const long base = -long(margin / 8); // source byte of word 0's first byte
+    const int firstWord = margin >> 6, lastWord = int((margin + W - 1) >> 6);
+    // The words read wholly inside a row; the rest are put together byte by
+    // byte, white beyond the row.
+    int inFirst = firstWord, inLast = lastWord;
+    while (inFirst <= lastWord && base + 8L * inFirst < 0)
+        ++inFirst;
+    while (inLast >= inFirst && base + 8L * inLast + 8 > bytesPerRow)
+        --inLast;
+    auto edgeWord = [&](const uint8_t *src, int k) {
+        const long b = base + 8L * k;
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            if (b + i >= 0 && b + i < bytesPerRow)
+                v |= uint64_t(src[b + i]) << (56 - 8 * i);
+        return v;
+    };
+    auto bit = [](long p) { return uint64_t(1) << (63 - (p & 63)); };
+    // The plane bits of the row's pixels: the dilation must not spread past them.
+    auto rowMask = [&](int k) {
+        uint64_t m = 0;
+        for (int i = 0; i < 64; ++i) {
+            const long p = 64L * k + i;
+            if (p >= margin && p < margin + W)
+                m |= bit(p);
+        }
+        return m;
+    };
+    const uint64_t firstMask = rowMask(firstWord), lastMask = rowMask(lastWord);
+    const long p0 = margin, p1 = margin + W - 1; // the row's first and last pixel keep their own value
+    std::vector<uint64_t> ored(size_t(words) + 2, 0);
+    uint64_t *c = ored.data() + 1;
+    auto equal = [&](int t) { // t >= 1
+        if (sourceEqual[t] == 2)
+            sourceEqual[t] = std::memcmp(rows + size_t(t) * size_t(bytesPerRow),
+                                         rows + size_t(t - 1) * size_t(bytesPerRow), size_t(bytesPerRow)) == 0;
+        return sourceEqual[t] == 1;
+    };
+    for (int y = from; y < to; ++y) {
+        const int py = y - top + margin;
+        uint64_t *dst = plane.row(py);
+        std::fill(dst, dst + firstWord, 0);
+        std::fill(dst + lastWord + 1, dst + words, 0);
+        if (y == 0 || y == height - 1) { // the dilation leaves them white
+            std::fill(dst + firstWord, dst + lastWord + 1, 0);
+            continue;
+        }
+        if (y - 1 >= top && y - 1 >= 1 && equal(y - 1) && equal(y) && equal(y + 1)) {
+            const uint64_t *above = plane.row(py - 1);
+            std::copy(above + firstWord, above + lastWord + 1, dst + firstWord);
+            equalAbove[size_t(py)] = 1;
+            continue;
+        }
+        const uint8_t *a = rows + size_t(y - 1) * size_t(bytesPerRow), *b = a + bytesPerRow, *d = b + bytesPerRow;
+        uint64_t any = 0, diff = 0;
+        auto slow = [&](int k) {
+            const uint64_t wb = edgeWord(b, k), wd = edgeWord(d, k);
+            c[k] = edgeWord(a, k) | wb | wd;
+            any |= c[k];
+            diff |= wb ^ wd;
+        };
+        const int iF = std::max(inFirst, firstWord), iL = std::min(inLast, lastWord);
+        if (iF > iL) {
+            for (int k = firstWord; k <= lastWord; ++k)
+                slow(k);
+        } else {
+            for (int k = firstWord; k < iF; ++k)
+                slow(k);
+            for (int k = iF; k <= iL; ++k) {
+                const long at = base + 8L * k;
+                const uint64_t wb = LoadBigEndian64(b + at), wd = LoadBigEndian64(d + at);
+                c[k] = LoadBigEndian64(a + at) | wb | wd;
+                any |= c[k];
+                diff |= wb ^ wd;
+            }
+            for (int k = iL + 1; k <= lastWord; ++k)
+                slow(k);
+        }
+        if (sourceEqual[y + 1] == 2)
+            sourceEqual[y + 1] = diff == 0;
+        if (!any) { // white rows stay white (most of a form page)
+            std::fill(dst + firstWord, dst + lastWord + 1, 0);
+            continue;
+        }
+        // Each pixel takes its left and right neighbours in the ORed rows.
+        for (int k = firstWord; k <= lastWord; ++k) {
+            const uint64_t w = c[k];
+            dst[k] = w | (w >> 1) | (w << 1) | (c[k - 1] << 63) | (c[k + 1] >> 63);
+        }
+        dst[firstWord] &= firstMask;
+        dst[lastWord] &= lastMask;
+        const uint64_t own0 = (b[0] & 0x80) ? bit(p0) : 0, own1 = (b[bytesPerRow - 1] & 1) ? bit(p1) : 0;
+        dst[p0 >> 6] = (dst[p0 >> 6] & ~bit(p0)) | own0;
+        dst[p1 >> 6] = (dst[p1 >> 6] & ~bit(p1)) | own1;
+    }
+}
+
 } // namespace
 
 struct AreaCopy::Source {
@@ -300,8 +411,8 @@ struct AreaCopy::Source {
 AreaCopy::AreaCopy(const uint8_t *rows, int bytesPerRow, int height, int left, int top, int right, int bottom,
                    int margin, bool expanded, BitPlane &plane)
     : m_source(new Source{PlainRows(rows, bytesPerRow), ExpandedRows(rows, bytesPerRow, height), expanded}),
-      m_bytesPerRow(bytesPerRow), m_left(left), m_top(top), m_right(right), m_bottom(bottom), m_margin(margin),
-      m_next(top), m_plane(plane) {
+      m_rows(rows), m_bytesPerRow(bytesPerRow), m_height(height), m_left(left), m_top(top), m_right(right),
+      m_bottom(bottom), m_margin(margin), m_next(top), m_plane(plane) {
     plane.width = right - left + 1 + 2 * margin;
     plane.height = bottom - top + 1 + 2 * margin;
     plane.words = (plane.width + 63) / 64;
@@ -312,6 +423,11 @@ AreaCopy::AreaCopy(const uint8_t *rows, int bytesPerRow, int height, int left, i
         if (y < margin || y >= margin + areaRows)
             std::fill(plane.row(y), plane.row(y) + plane.words, 0);
     }
+    m_equalAbove.assign(size_t(plane.height), 0);
+    // Whole rows of a dilated image whose margin keeps the row's bytes whole
+    // in the plane's words are dilated straight into them.
+    if (expanded && left == 0 && right == bytesPerRow * 8 - 1 && margin % 8 == 0)
+        m_sourceEqual.assign(size_t(height) + 1, 2);
 }
 
 AreaCopy::~AreaCopy() = default;
@@ -320,7 +436,12 @@ void AreaCopy::copyTo(int until) {
     const int to = std::min(m_bottom + 1, m_top + until - m_margin); // image rows before it
     if (to <= m_next)
         return;
-    CopyRows(m_source->rows(), m_bytesPerRow, m_left, m_top, m_right, m_bottom, m_margin, m_plane, m_next, to);
+    if (!m_sourceEqual.empty())
+        DilateWholeRows(m_rows, m_bytesPerRow, m_height, m_top, m_margin, m_plane, m_next, to, m_sourceEqual.data(),
+                        m_equalAbove.data());
+    else
+        CopyRows(m_source->rows(), m_bytesPerRow, m_left, m_top, m_right, m_bottom, m_margin, m_plane, m_next, to,
+                 m_equalAbove.data());
     m_next = to;
 }
 

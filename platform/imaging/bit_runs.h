@@ -54,13 +54,21 @@ public:
     AreaCopy &operator=(const AreaCopy &) = delete;
     // Makes the plane's rows before `until` hold their pixels.
     void copyTo(int until);
+    // For each plane row copied so far, 1 where the copy knows the row
+    // equals the one above it without comparing them (0 says nothing).
+    const std::vector<uint8_t> &equalAbove() const { return m_equalAbove; }
 
 private:
     struct Source;
     std::unique_ptr<Source> m_source;
-    int m_bytesPerRow, m_left, m_top, m_right, m_bottom, m_margin;
+    const uint8_t *m_rows;
+    int m_bytesPerRow, m_height, m_left, m_top, m_right, m_bottom, m_margin;
     int m_next; // the first area row not copied yet
     BitPlane &m_plane;
+    std::vector<uint8_t> m_equalAbove;
+    // The dilated copy straight from the image's rows: for each image row, 1
+    // when it equals the row before it, 0 when not, 2 when not known yet.
+    std::vector<uint8_t> m_sourceEqual;
 };
 
 struct Box {

@@ -128,7 +128,8 @@ Boxes AnalyseBoxes(const Request &q, int dpi, bool expanded = false) {
     // each band of rows while it is in cache.
     borders_detail::AreaCopy copy(q.rows, q.bytesPerRow, q.height, q.left, q.top, q.right, q.bottom, margin, expanded,
                                   plane);
-    borders_detail::KeepLineWork(plane, sizes, scratch, [&](int until) { copy.copyTo(until); });
+    borders_detail::KeepLineWork(plane, sizes, scratch, [&](int until) { copy.copyTo(until); },
+                                 copy.equalAbove().data());
     const Labelling lab = borders_detail::LabelPlane(plane, true, scratch.sameAsAbove.data());
 
     // Plane pixel -> image pixel.

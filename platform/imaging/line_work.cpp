@@ -334,8 +334,8 @@ RowRange WindowReads(RowRange out, int n, int len, int offset) {
 // `vOr` and `tAll` hold a word more on either side (0 there);
 // `vRing` vStreak x words words, `tRing` tStreak x words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
-FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, int hi, int tLo, int tHi, int vBlock,
-               int vStreak,
+FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std::vector<int> &same, int lo, int hi,
+               int tLo, int tHi, int vBlock, int vStreak,
                int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
                uint64_t *vRing, uint64_t *tRing) {
     const int words = plane.words;
@@ -350,10 +350,14 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
         const Span sp = spans[size_t(y)];
         vInk |= sp.first <= sp.last;
         const uint64_t *row = plane.row(y);
-        for (int kx = sp.first; kx <= sp.last; ++kx)
-            vOr[kx] |= row[kx];
+        // A row equal to the one above adds nothing to a block that holds
+        // that row already (most rows of a ruled form).
+        const bool repeat = same[size_t(y)] >= 1;
+        if (!repeat || (y - lo) % vBlock == 0)
+            for (int kx = sp.first; kx <= sp.last; ++kx)
+                vOr[kx] |= row[kx];
         const bool inT = y >= tLo && y < tHi;
-        if (inT) {
+        if (inT && (!repeat || tFresh)) {
             tWhiteRow |= sp.first > sp.last;
             // Words outside the row's ink are white in it; tAnd is white
             // outside [tFirst, tLast] already.
@@ -424,7 +428,7 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, int lo, in
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
-             const std::function<void(int)> &fillRows) {
+             const std::function<void(int)> &fillRows, const uint8_t *equalAbove) {
     const int n = plane.height, words = plane.words;
     // Which rows the columns' results changed (1), or made a copy of the
     // row above (2); 0 leaves the strokes' row as it is.
@@ -449,6 +453,11 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             fillRows(std::min(until, n));
         for (; known < std::min(until, n); ++known) {
             const int y = known;
+            if (y > 0 && equalAbove && equalAbove[y]) {
+                spans[size_t(y)] = spans[size_t(y - 1)];
+                same[size_t(y)] = same[size_t(y - 1)] + 1;
+                continue;
+            }
             const uint64_t *row = plane.row(y);
             // Four words at a time over the white: most of a form row is.
             int f = 0, l = words - 1;
@@ -531,7 +540,7 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
         uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
         uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
-        FindCandidates(plane, spans, lo, hi, lo + tRows.lo, lo + tRows.hi, vBlock, vStreak, tBlock, tStreak, k, lean,
+        FindCandidates(plane, spans, same, lo, hi, lo + tRows.lo, lo + tRows.hi, vBlock, vStreak, tBlock, tStreak, k, lean,
                        cand, vOr, tAnd, tAll, vRing, tRing);
         // Each kind of work over its own words: the vertical runs over the
         // vertical candidates, the closing of the columns' own ink over those

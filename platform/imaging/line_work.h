@@ -48,8 +48,10 @@ struct LineWorkScratch {
 // least `gap` pixels where ink may come near the edge. With `fillRows`, the
 // plane (already of its size) gets its pixels as the work goes down it:
 // fillRows(until) must make the rows before `until` hold them, so that each
-// band of rows is read while the copy has left it in cache.
+// band of rows is read while the copy has left it in cache. `equalAbove`,
+// when given, marks (1) rows known to equal the row above once filled,
+// which are then not compared.
 void KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
-                  const std::function<void(int)> &fillRows = {});
+                  const std::function<void(int)> &fillRows = {}, const uint8_t *equalAbove = nullptr);
 
 } // namespace borders_detail

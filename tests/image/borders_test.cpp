@@ -527,30 +527,52 @@ TEST(Borders, DilationAlongTheCopyMatchesTheDilatedPage) {
     struct Page {
         int kind, dpi;
         double skew;
-    } pages[] = {{0, 300, 0}, {0, 600, 0}, {0, 400, 0.8}, {1, 300, 0}, {2, 300, 0}, {2, 600, 0}, {2, 600, -0.6}};
+    } pages[] = {{0, 300, 0}, {0, 600, 0}, {0, 400, 0.8}, {1, 300, 0}, {2, 300, 0},
+                 {2, 600, 0}, {2, 600, -0.6}, {3, 300, 0}};
     for (const Page &p : pages) {
-        Form f = Form::A4(p.dpi);
+        Form f = p.kind == 3 ? Form(333, 120, p.dpi) : Form::A4(p.dpi);
         f.setSkew(p.skew, f.width() / 2, f.height() / 2);
         if (p.kind == 0)
             synthetic::DrawSampleForm(f);
         else if (p.kind == 1)
             synthetic::DrawBusyPage(f, 600);
-        else
+        else if (p.kind == 2)
             synthetic::DrawInvoiceForm(f);
+        if (p.kind == 3) {
+            // Ink on the first and last rows and in the row's first and
+            // last bytes (the padding too), whose pixels keep their own
+            // value; runs of equal rows between rows that differ.
+            uint8_t *bytes = f.data();
+            for (int y = 0; y < f.height(); ++y) {
+                uint8_t *row = bytes + size_t(y) * size_t(f.bytesPerRow());
+                const uint8_t v = uint8_t((y / 7) % 3 == 0 ? 0x81 : (y % 11 == 0 ? 0x18 : 0x00));
+                row[0] = row[f.bytesPerRow() - 1] = v;
+                row[f.bytesPerRow() / 2] = uint8_t(y / 13 % 2 ? 0xF0 : 0x0F);
+            }
+        }
         const int bpr = f.bytesPerRow(), h = f.height();
         std::vector<uint8_t> dilated(f.rows().size());
         ExpandImageBits(f.rows().data(), bpr, RECT{0, 0, bpr * 8 - 1, h - 1}, dilated.data(), bpr, 0, 0);
         const RECT areas[] = {{0, 0, bpr * 8 - 1, h - 1}, {13, 0, 901, 40},    {3, h - 35, bpr * 8 - 6, h - 1},
-                              {200, 77, 1333, h / 2},  {0, h / 3, 517, h / 3}, {64, 1, 64, h - 2}};
+                              {200, 77, 1333, h / 2},  {0, h / 3, 517, h / 3}, {64, 1, 64, h - 2},
+                              {0, 1, bpr * 8 - 1, 40}, {0, h - 35, bpr * 8 - 1, h - 1}, {0, h / 2, bpr * 8 - 1, h / 2}};
         for (const RECT &a : areas) {
-            borders_detail::BitPlane want, got;
-            borders_detail::CopyArea(dilated.data(), bpr, a.left, a.top, a.right, a.bottom, 8, want);
-            borders_detail::CopyExpandedArea(f.rows().data(), bpr, h, a.left, a.top, a.right, a.bottom, 8, got);
-            EXPECT_EQ(got.width, want.width);
-            EXPECT_EQ(got.height, want.height);
-            EXPECT_TRUE(got.bits == want.bits) << p.kind << " at " << p.dpi << ", area " << a.left << "," << a.top
-                                               << " - " << a.right << "," << a.bottom;
+            if (a.left > a.right || a.top > a.bottom || a.top < 0 || a.bottom >= h || a.right >= bpr * 8)
+                continue; // (an area for the full-size pages only)
+            for (const int margin : {8, 16}) {
+                borders_detail::BitPlane want, got;
+                borders_detail::CopyArea(dilated.data(), bpr, a.left, a.top, a.right, a.bottom, margin, want);
+                borders_detail::CopyExpandedArea(f.rows().data(), bpr, h, a.left, a.top, a.right, a.bottom, margin,
+                                                 got);
+                EXPECT_EQ(got.width, want.width);
+                EXPECT_EQ(got.height, want.height);
+                EXPECT_TRUE(got.bits == want.bits) << p.kind << " at " << p.dpi << ", area " << a.left << ","
+                                                   << a.top << " - " << a.right << "," << a.bottom << " margin "
+                                                   << margin;
+            }
         }
+        if (p.kind == 3)
+            continue; // no boxes on it
         GlobalImage plain(f);
         HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, dilated.size());
         ASSERT_NE(copy, nullptr);
