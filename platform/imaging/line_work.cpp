@@ -124,7 +124,10 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, const std:
         }
         if (f > l)
             return;
+        // A row equal to the one before it in the window adds nothing.
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            if (t > std::max(0, y - lean) && same[size_t(t)] >= 1)
+                continue;
             const uint64_t *row = in.row(t);
             for (int k = f; k <= l; ++k)
                 wide[k] |= row[k];
@@ -158,6 +161,8 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, const std:
         std::fill(dst, dst + f, 0);
         std::fill(dst + l + 1, dst + words, 0);
         for (int t = std::max(0, y - lean); t <= std::min(n - 1, y + lean); ++t) {
+            if (t > std::max(0, y - lean) && repeats(t, lean)) // long runs copied from the row before
+                continue;
             const Span ls = longSpans[size_t(t)];
             const uint64_t *r = longRunsRow(t);
             for (int k = std::max(f, ls.first); k <= std::min(l, ls.last); ++k)
@@ -380,8 +385,16 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std:
             }
             tFresh = false;
         }
+        // A streak whose rows, with those of the streak before it, are all
+        // one row repeated (inside the boxes of a ruled form) gives what
+        // that streak gave: its sweep goes.
+        auto repeatsLastStreak = [&](int blockStart, int block, int streak, int from) {
+            const int since = blockStart - block * streak;
+            return since >= from && y - same[size_t(y)] <= since;
+        };
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
+            const bool vSame = repeatsLastStreak(y - (y - lo) % vBlock, vBlock, vStreak, lo);
             if (vInk) {
                 for (int kx = 0; kx < words; ++kx)
                     slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
@@ -390,7 +403,7 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std:
                 vLastWhite = vBlocks;
             }
             vInk = false;
-            if (++vBlocks >= vStreak && vLastWhite < vBlocks - vStreak)
+            if (++vBlocks >= vStreak && vLastWhite < vBlocks - vStreak && !vSame)
                 for (int kx = 0; kx < words; ++kx) {
                     uint64_t all = vRing[kx];
                     for (int b = 1; b < vStreak && all; ++b)
@@ -405,7 +418,8 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std:
             if (tWhiteRow)
                 tLastWhite = tBlocks;
             tWhiteRow = false;
-            if (++tBlocks >= tStreak && tLastWhite < tBlocks - tStreak) {
+            const bool tSame = repeatsLastStreak(y - (y - tLo) % tBlock, tBlock, tStreak, tLo);
+            if (++tBlocks >= tStreak && tLastWhite < tBlocks - tStreak && !tSame) {
                 // One sweep: word kx - 1 is tested once word kx is known
                 // (tAll[words] stays 0).
                 for (int kx = 0; kx <= words; ++kx) {
@@ -660,7 +674,12 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             auto sameAbove = [](const uint64_t *r, size_t w) { return std::equal(r, r + w, r - w); };
             if (y > y0 && y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1 &&
                 sameAbove(v, wv) && sameAbove(own, wn) && sameAbove(t, wt)) {
-                std::copy(lines.row(y - 1), lines.row(y - 1) + words, lines.row(y));
+                // The strokes' copy left the row equal to the one above but
+                // for what the columns changed there, in these words only.
+                const uint64_t *above = lines.row(y - 1);
+                uint64_t *out = lines.row(y);
+                for (const int kx : uc)
+                    out[kx] = above[kx];
                 changed[size_t(y)] = 2;
                 continue;
             }
