@@ -336,13 +336,14 @@ RowRange WindowReads(RowRange out, int n, int len, int offset) {
 //  - a k x k square of ink has all its k columns inked in every row of the
 //    blocks of tBlock rows it covers, so the AND of the rows of the last
 //    tStreak blocks holds k pixels in the word where it starts and the next.
-// `vOr` and `tAll` hold a word more on either side (0 there);
-// `vRing` vStreak x words words, `tRing` tStreak x words.
+// `vBits` gathers, per word, the bits that passed the vertical test: a
+// stroke lies within them. `vOr` and `tAll` hold a word more on either side
+// (0 there); `vRing` vStreak x words words, `tRing` tStreak x words.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std::vector<int> &same, int lo, int hi,
                int tLo, int tHi, int vBlock, int vStreak,
-               int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vOr, uint64_t *tAnd, uint64_t *tAll,
-               uint64_t *vRing, uint64_t *tRing) {
+               int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vBits, uint64_t *vOr, uint64_t *tAnd,
+               uint64_t *tAll, uint64_t *vRing, uint64_t *tRing) {
     const int words = plane.words;
     int vBlocks = 0, tBlocks = 0;
     bool tFresh = true; // tAnd holds no row of the block yet
@@ -395,7 +396,10 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std:
         if ((y - lo + 1) % vBlock == 0 || y + 1 == hi) {
             uint64_t *slot = vRing + size_t(vBlocks % vStreak) * size_t(words);
             const bool vSame = repeatsLastStreak(y - (y - lo) % vBlock, vBlock, vStreak, lo);
-            if (vInk) {
+            if (vInk && vSame) { // the block before held the same rows
+                const uint64_t *before = vRing + size_t((vBlocks + vStreak - 1) % vStreak) * size_t(words);
+                std::copy(before, before + words, slot);
+            } else if (vInk) {
                 for (int kx = 0; kx < words; ++kx)
                     slot[kx] = lean > 0 ? WidenWord(vOr[kx - 1], vOr[kx], vOr[kx + 1], lean) : vOr[kx];
             } else {
@@ -408,7 +412,10 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std:
                     uint64_t all = vRing[kx];
                     for (int b = 1; b < vStreak && all; ++b)
                         all &= vRing[size_t(b) * size_t(words) + size_t(kx)];
-                    cand[kx] |= all ? 1 : 0;
+                    if (all) {
+                        cand[kx] |= 1;
+                        vBits[kx] |= all;
+                    }
                 }
             std::fill(vOr, vOr + words, 0);
         }
@@ -551,11 +558,11 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         scratch.candidates.assign(size_t(words) * 2, 0);
         int *cand = scratch.candidates.data(), *keep = cand + words;
         const size_t ws = size_t(words);
-        scratch.blockInk.assign((ws + 2) * 2 + ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
+        scratch.blockInk.assign((ws + 2) * 2 + 2 * ws + (size_t(vStreak) + size_t(tStreak)) * ws, 0);
         uint64_t *vOr = scratch.blockInk.data() + 1, *tAll = vOr + ws + 2, *tAnd = tAll + ws + 1;
-        uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws;
-        FindCandidates(plane, spans, same, lo, hi, lo + tRows.lo, lo + tRows.hi, vBlock, vStreak, tBlock, tStreak, k, lean,
-                       cand, vOr, tAnd, tAll, vRing, tRing);
+        uint64_t *vRing = tAnd + ws, *tRing = vRing + size_t(vStreak) * ws, *vBits = tRing + size_t(tStreak) * ws;
+        FindCandidates(plane, spans, same, lo, hi, lo + tRows.lo, lo + tRows.hi, vBlock, vStreak, tBlock, tStreak, k,
+                       lean, cand, vBits, vOr, tAnd, tAll, vRing, tRing);
         // Each kind of work over its own words: the vertical runs over the
         // vertical candidates, the closing of the columns' own ink over those
         // and their neighbours (the widening reaches them), the opening by
@@ -570,8 +577,12 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
         scratch.columnIndex.assign(size_t(words), -1);
         int *nAt = scratch.columnIndex.data(); // a word's place among the near columns
         auto isV = [&](int kx) { return kx >= 0 && kx < words && (cand[kx] & 1); };
+        // The widening back carries a stroke into the next word only from
+        // the `lean` pixels at its edge.
+        const uint64_t leftEdge = lean > 0 ? ~uint64_t(0) << (64 - lean) : 0, rightEdge = ~(~uint64_t(0) << lean);
         for (int kx = 0; kx < words; ++kx) {
-            const bool nearV = isV(kx - 1) || isV(kx) || isV(kx + 1);
+            const bool nearV = isV(kx) || (isV(kx - 1) && (vBits[kx - 1] & rightEdge)) ||
+                               (isV(kx + 1) && (vBits[kx + 1] & leftEdge));
             if (isV(kx))
                 vc.push_back(kx);
             if (lean > 0 && nearV) {
@@ -694,8 +705,9 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
                 if (lean > 0) {
                     // The column's own ink (or a gap it closes) where a long
                     // run of the widened columns passes within `lean` columns.
+                    // (A word no stroke reaches has no column ink kept.)
                     const uint64_t prev = fv[kx - 1], next = fv[kx + 1];
-                    vw = (prev | vw | next) ? own[nAt[kx]] & WidenWord(prev, vw, next, lean) : 0;
+                    vw = nAt[kx] >= 0 && (prev | vw | next) ? own[nAt[kx]] & WidenWord(prev, vw, next, lean) : 0;
                 }
                 const uint64_t tp = ft[kx - 1], th = ft[kx];
                 const uint64_t tw = (tp | th) ? DilateAlongRow(tp, th, k) : 0;
