@@ -213,31 +213,39 @@ inline uint64_t WidenWord(uint64_t prev, uint64_t w, uint64_t next, int lean) {
 
 // One row word eroded by a run of k pixels to the right: a pixel stays when
 // it and the k - 1 pixels after it are ink. `next` is the word to the right.
+// (In two 64-bit halves: every shift is 1 to 63 pixels, k being at most 64,
+// which spares the checks of a 128-bit shift.)
 uint64_t ErodeAlongRow(uint64_t word, uint64_t next, int k) {
-    const unsigned __int128 v = (static_cast<unsigned __int128>(word) << 64) | next;
-    unsigned __int128 e = v;
+    uint64_t hi = word, lo = next;
+    auto step = [&](int s) {
+        hi &= (hi << s) | (lo >> (64 - s));
+        lo &= lo << s;
+    };
     int p = 1;
     while (2 * p <= k) {
-        e &= e << p;
+        step(p);
         p *= 2;
     }
     if (p < k)
-        e &= e << (k - p);
-    return uint64_t(e >> 64);
+        step(k - p);
+    return hi;
 }
 
 // One row word dilated over [x - k + 1, x]; `prev` is the word on its left.
 uint64_t DilateAlongRow(uint64_t prev, uint64_t word, int k) {
-    const unsigned __int128 v = (static_cast<unsigned __int128>(prev) << 64) | word;
-    unsigned __int128 d = v;
+    uint64_t hi = prev, lo = word;
+    auto step = [&](int s) {
+        lo |= (lo >> s) | (hi << (64 - s));
+        hi |= hi >> s;
+    };
     int p = 1;
     while (2 * p <= k) {
-        d |= d >> p;
+        step(p);
         p *= 2;
     }
     if (p < k)
-        d |= d >> (k - p);
-    return uint64_t(d);
+        step(k - p);
+    return lo;
 }
 
 void Shape(BitPlane &p, int width, int height, bool clear) {
