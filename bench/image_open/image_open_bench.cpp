@@ -1,7 +1,8 @@
 // Opening a scanned form to fields on screen: a G4 TIFF of an A4 form at
-// 600 dpi with about 240 ruled cells goes through the open command (load
-// and work copy, form analysis, automatic fields with fitted font sizes)
-// and the first paint of the canvas fitted to a 1280 x 900 window.
+// 600 dpi (about 240 ruled cells, or the invoice) goes through the open
+// command (load and work copy, form analysis, automatic fields with fitted
+// font sizes) and the first paint of the canvas fitted to a 1280 x 900
+// window. Target: at most 40 ms.
 #include "bench/support/app_fixtures.h"
 #include "model/image/work_image.h"
 #include "platform/file_dialog.h"
@@ -30,21 +31,28 @@
 
 namespace {
 
+// The pages: 0 a page of about 240 synthetic cells, 1 a realistic invoice
+// of our own (printed labels, a labelled table header, a postal comb,
+// dotted and tick separators; 63 boxes).
 struct Setup {
     QTemporaryDir dir;
-    std::string path;
-    int cells = 0;
+    std::string paths[2];
+    int cells[2] = {};
+    int page = 0; // the one the open command is given
     std::unique_ptr<CVorlanApp> app;
     std::unique_ptr<ScopedImageLoadEnvironment> env;
     std::unique_ptr<TestFrameStub> frame;
     CVorlanView *view = nullptr;
 
     Setup() {
-        synthetic::Form form = synthetic::Form::A4(600);
-        cells = synthetic::DrawBusyPage(form, 240).cellCount;
-        path = dir.path().toStdString() + "/form.tif";
-        if (!testsupport::WriteFormAsG4Tiff(form, path, 600))
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        for (int kind = 0; kind < 2; ++kind) {
+            synthetic::Form form = synthetic::Form::A4(600);
+            cells[kind] = kind == 0 ? synthetic::DrawBusyPage(form, 240).cellCount
+                                    : int(synthetic::DrawInvoiceForm(form).boxes.size());
+            paths[kind] = dir.path().toStdString() + (kind == 0 ? "/form.tif" : "/invoice.tif");
+            if (!testsupport::WriteFormAsG4Tiff(form, paths[kind], 600))
+                std::fprintf(stderr, "cannot write %s\n", paths[kind].c_str());
+        }
 
         app = std::make_unique<CVorlanApp>();
         app->m_szAppDir = dir.path().toStdString() + "/";
@@ -57,7 +65,7 @@ struct Setup {
             return platform::DefaultAnswer(r.type);
         });
         platform::SetFileDialogPresenter(
-            [this](const platform::FileDialogRequest &) { return std::optional<QString>(QString::fromStdString(path)); });
+            [this](const platform::FileDialogRequest &) { return std::optional<QString>(QString::fromStdString(paths[page])); });
         frame = std::make_unique<TestFrameStub>();
         frame->resize(1280, 900);
         view = new CVorlanView;
@@ -68,15 +76,16 @@ struct Setup {
 
 void BM_OpenFormToFieldsOnScreen(benchmark::State &state) {
     Setup &s = benchsupport::AppFixture<Setup>();
+    s.page = int(state.range(0));
     for (auto _ : state) {
         s.view->ExecuteCommand(ID_FILE_OPEN);
         const QImage shot = s.view->m_wndPictFrame.Canvas()->grab().toImage();
         benchmark::DoNotOptimize(shot.constBits());
     }
-    state.counters["cells"] = s.cells;
+    state.counters["cells"] = s.cells[s.page];
     state.counters["fields"] = s.view->m_tmpl.nFieldCount;
 }
-BENCHMARK(BM_OpenFormToFieldsOnScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenFormToFieldsOnScreen)->ArgName("page")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole program's resident memory with a 600 dpi A4 form and its 40
 // fields open (from its data file on the command line), beside the empty
