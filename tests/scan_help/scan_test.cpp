@@ -158,13 +158,10 @@ TEST_F(ScanTest, APageThatCannotBeSavedReachesTheViewWithoutAName) {
     EXPECT_FALSE(QDir(QString::fromStdString(work)).exists());
 }
 
+// (SANE's test device stops its reader thread with an asynchronous cancel;
+// the scan waits for that thread's end, so this holds in the sanitizer
+// build as well.)
 TEST_F(ScanTest, CancelStopsTheScanCleanly) {
-#if defined(__SANITIZE_ADDRESS__)
-    // SANE's test device stops its reader thread with pthread_cancel, which
-    // can leave the address sanitizer's allocator locked and hang the run;
-    // the normal build runs this test.
-    GTEST_SKIP() << "the test device's thread cancellation is not sanitizer-safe";
-#endif
     PageTarget view;
     bool cancelled = false;
     const platform::ScanStatus status = ScanAndWait(&view, 600, 200, [&](int) {
