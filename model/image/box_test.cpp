@@ -1,4 +1,5 @@
 #include "model/image/box_test.h"
+#include "platform/cpu_clones.h"
 
 #include "model/image/work_image.h"
 
@@ -110,7 +111,7 @@ int CountWhiteRows8(const uint8_t *rows, const RECT &band, int bytesPerRow, int 
 
 // Whole bytes between the edge bytes, eight at a time; the bit counts are
 // the processor's own where it has them.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) long long
+LUMINARIS_CLONES_V3 long long
 CountInkPixels(const uint8_t *rows, const RECT &rc, int bytesPerRow) {
     const int k0 = rc.left / 8, k1 = rc.right / 8;
     const uint8_t m0 = ColumnMask(k0, rc.left, rc.right), m1 = ColumnMask(k1, rc.left, rc.right);

@@ -1,4 +1,5 @@
 #include "platform/imaging/bit_runs.h"
+#include "platform/cpu_clones.h"
 
 #include "platform/imaging/thicken.h"
 
@@ -198,7 +199,7 @@ private:
 };
 
 // (Built for x86-64-v3 as well, whose byte-swapping load the copy uses.)
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+LUMINARIS_CLONES_V3 void
 CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int bottom, int margin, BitPlane &plane,
          int from, int to, uint8_t *equalAbove) {
     const int w = right - left + 1;
@@ -297,7 +298,7 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
 // itself all equal the rows before them (most rows of a ruled form) is a
 // copy of the plane row above. `sourceEqual` holds, per image row, 1 when
 // it equals the row before, 0 when not, 2 when not known yet.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+LUMINARIS_CLONES_V3 void
 DilateWholeRows(const uint8_t *rows, int bytesPerRow, int height, int top, int margin, BitPlane &plane, int from,
                 int to, uint8_t *sourceEqual, uint8_t *equalAbove) {
     const int words = plane.words;

@@ -1,4 +1,5 @@
 #include "platform/imaging/line_work.h"
+#include "platform/cpu_clones.h"
 
 #include <algorithm>
 #include <bit>
@@ -87,7 +88,7 @@ struct HorizontalSweep {
 // before until - lean done; the spans and `same` must be known for the rows
 // before until + lean + 1. So the caller can follow it with the columns a
 // band of rows at a time while those rows are in cache.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+LUMINARIS_CLONES_V3 void
 HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, const std::vector<int> &same, BitPlane &out,
                   BitPlane &wideRuns, int gap, int minLength, int lean, HorizontalSweep &sweep, int until) {
     const int words = in.words, n = in.height;
@@ -268,15 +269,8 @@ void Shape(BitPlane &p, int width, int height, bool clear) {
 // band's halo needs no more than its own results reach.
 // (Built for AVX2 as well where the processor has it: these loops are most of
 // the line separation's time.)
-// Clang cannot multiversion a function template (the fuzz build uses it):
-// there the window is built for the default target only.
-#if defined(__clang__)
-#define LUMINARIS_TEMPLATE_CLONES
-#else
-#define LUMINARIS_TEMPLATE_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
 template <bool And>
-LUMINARIS_TEMPLATE_CLONES void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w, int len,
+LUMINARIS_CLONES_AVX2 void ColumnWindow(const uint64_t *src, uint64_t *dst, int n, size_t w, int len,
                                             int offset, uint64_t *g, uint64_t *h, int outLo, int outHi) {
     auto op = [](uint64_t a, uint64_t b) { return And ? (a & b) : (a | b); };
     const int inLo = std::max(0, outLo + offset), inHi = std::min(n, outHi - 1 + offset + len) - 1;
@@ -347,7 +341,7 @@ RowRange WindowReads(RowRange out, int n, int len, int offset) {
 // `vBits` gathers, per word, the bits that passed the vertical test: a
 // stroke lies within them. `vOr` and `tAll` hold a word more on either side
 // (0 there); `vRing` vStreak x words words, `tRing` tStreak x words.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+LUMINARIS_CLONES_V3 void
 FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std::vector<int> &same, int lo, int hi,
                int tLo, int tHi, int vBlock, int vStreak,
                int tBlock, int tStreak, int k, int lean, int *cand, uint64_t *vBits, uint64_t *vOr, uint64_t *tAnd,
@@ -455,7 +449,7 @@ FindCandidates(const BitPlane &plane, const std::vector<Span> &spans, const std:
 
 } // namespace
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+LUMINARIS_CLONES_V3 void
 KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scratch,
              const std::function<void(int)> &fillRows, const uint8_t *equalAbove) {
     const int n = plane.height, words = plane.words;

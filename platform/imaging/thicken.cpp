@@ -1,10 +1,11 @@
 #include "platform/imaging/thicken.h"
+#include "platform/cpu_clones.h"
 
 #include <cstring>
 #include <vector>
 
 // (Built for x86-64-v3 as well: its byte-swapping loads and stores.)
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+LUMINARIS_CLONES_V3 void
 ExpandImageBits(const uint8_t *src, int srcBytesPerRow, const RECT &area, uint8_t *dst, int dstBytesPerRow,
                 int dstX, int dstY, uint8_t *repeats) {
     if (!src || !dst || area.left < 0 || area.top < 0 || area.right < area.left || area.bottom < area.top)

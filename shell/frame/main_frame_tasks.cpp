@@ -117,7 +117,7 @@ void CMainFrame::StartScan(bool askFirst) {
         if (guard)
             guard->setValue(percent);
     };
-    auto finishedFn = [this, guard](platform::ScanStatus status) {
+    auto finishedFn = [guard](platform::ScanStatus status) {
         if (guard)
             guard->deleteLater();
         if (status == platform::ScanStatus::Failed)
