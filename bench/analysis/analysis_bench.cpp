@@ -8,6 +8,7 @@
 // takes it through to its automatic fields, printing per_40ms (target: at
 // most 1).
 #include "analysis/analysis_fixture.h"
+#include "bench/support/bench_load_environment.h"
 #include "support/form_image_files.h"
 #include "model/image/image_loading.h"
 #include "model/image/work_image.h"
@@ -93,20 +94,9 @@ void BM_ExtractCellsAgainstConnCompBB(benchmark::State &state) {
 BENCHMARK(BM_ExtractCellsAgainstConnCompBB)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 std::string Folder() {
-    static const std::string dir = [] {
-        std::string d = platform::TempFolder() + "/luminaris_analysis_bench";
-        QDir().mkpath(QString::fromStdString(d + "/Work"));
-        return d;
-    }();
+    static const std::string dir = benchsupport::BenchFolder("luminaris_analysis_bench");
     return dir;
 }
-
-class BenchEnvironment : public ImageLoadEnvironment {
-public:
-    std::string WorkFolder() const override { return Folder() + "/Work"; }
-    int LoadRotation() const override { return 0; }
-    int AskResolution() override { return 600; }
-};
 
 // The sample form as a G4 TIFF, as the scanner software writes it.
 std::string SavedSampleForm() {
@@ -137,7 +127,7 @@ std::string SavedSampleForm() {
 // covers yet.
 void BM_OpenG4FormToAutomaticFields(benchmark::State &state) {
     const std::string src = SavedSampleForm();
-    BenchEnvironment env;
+    benchsupport::BenchLoadEnvironment env(Folder());
     SetImageLoadEnvironment(&env);
     int fields = 0;
     double total = 0;

@@ -1,5 +1,6 @@
 // The image road on a synthetic A4 form at 600 dpi (4960 x 7016): a frame, a
 // 20 x 6 table, comb rows and text-like blocks. One core.
+#include "bench/support/bench_load_environment.h"
 #include "support/form_image_files.h"
 #include "model/image/image_loading.h"
 #include "model/image/work_image.h"
@@ -65,20 +66,9 @@ struct PagePict {
 };
 
 std::string Folder() {
-    static const std::string dir = [] {
-        std::string d = platform::TempFolder() + "/luminaris_image_bench";
-        QDir().mkpath(QString::fromStdString(d + "/Work"));
-        return d;
-    }();
+    static const std::string dir = benchsupport::BenchFolder("luminaris_image_bench");
     return dir;
 }
-
-class BenchEnvironment : public ImageLoadEnvironment {
-public:
-    std::string WorkFolder() const override { return Folder() + "/Work"; }
-    int LoadRotation() const override { return 0; }
-    int AskResolution() override { return 600; }
-};
 
 std::string SavedPage(const char *name, int16_t format, int16_t compression) {
     PagePict p;
@@ -93,7 +83,7 @@ std::string SavedPage(const char *name, int16_t format, int16_t compression) {
 
 void BM_G4TiffToWorkImage(benchmark::State &state) {
     const std::string src = SavedPage("page.tif", PICT_FMT_TIFF, PICT_COMP_G4);
-    BenchEnvironment env;
+    benchsupport::BenchLoadEnvironment env(Folder());
     SetImageLoadEnvironment(&env);
     for (auto _ : state) {
         std::string work;

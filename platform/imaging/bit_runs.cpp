@@ -16,22 +16,6 @@ uint64_t LoadBigEndian64(const uint8_t *p) {
     return __builtin_bswap64(v);
 }
 
-// Position of the first set (or, with `clear`, unset) pixel at or after x;
-// `width` when there is none. Bits beyond the width are always 0.
-int NextPixel(const uint64_t *row, int words, int width, int x, bool clear) {
-    int k = x >> 6;
-    if (k >= words)
-        return width;
-    uint64_t w = clear ? ~row[k] : row[k];
-    w &= ~uint64_t(0) >> (x & 63);
-    while (w == 0) {
-        if (++k >= words)
-            return width;
-        w = clear ? ~row[k] : row[k];
-    }
-    return std::min(width, (k << 6) + __builtin_clzll(w));
-}
-
 struct Run {
     int s, e, label;
 };

@@ -6,6 +6,7 @@
 // white runs per row and labelled with a union-find over the runs. Labels are
 // created in raster order and a component's root is its smallest label, so the
 // root's seed is the component's first pixel in raster order.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,22 @@ struct BitPlane {
     uint64_t *row(int y) { return bits.data() + size_t(y) * size_t(words); }
     const uint64_t *row(int y) const { return bits.data() + size_t(y) * size_t(words); }
 };
+
+// Position of the first set (or, with `clear`, unset) pixel of a plane row
+// at or after x; `width` when there is none. Bits beyond the width are 0.
+inline int NextPixel(const uint64_t *row, int words, int width, int x, bool clear) {
+    int k = x >> 6;
+    if (k >= words)
+        return width;
+    uint64_t w = clear ? ~row[k] : row[k];
+    w &= ~uint64_t(0) >> (x & 63);
+    while (w == 0) {
+        if (++k >= words)
+            return width;
+        w = clear ? ~row[k] : row[k];
+    }
+    return std::min(width, (k << 6) + __builtin_clzll(w));
+}
 
 // Copies pixels [left, right] x [top, bottom] of MSB-first byte rows into a
 // plane with `margin` white pixels on every side (reusing the plane's

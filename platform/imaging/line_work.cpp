@@ -9,22 +9,6 @@ namespace borders_detail {
 
 namespace {
 
-// Position of the first set (or, with `clear`, unset) pixel at or after x;
-// `width` when there is none. Bits beyond the width are always 0.
-int NextPixel(const uint64_t *row, int words, int width, int x, bool clear) {
-    int k = x >> 6;
-    if (k >= words)
-        return width;
-    uint64_t w = clear ? ~row[k] : row[k];
-    w &= ~uint64_t(0) >> (x & 63);
-    while (w == 0) {
-        if (++k >= words)
-            return width;
-        w = clear ? ~row[k] : row[k];
-    }
-    return std::min(width, (k << 6) + __builtin_clzll(w));
-}
-
 void FillPixels(uint64_t *row, int s, int e) {
     const int ks = s >> 6, ke = e >> 6;
     const uint64_t head = ~uint64_t(0) >> (s & 63);
