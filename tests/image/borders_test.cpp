@@ -562,13 +562,27 @@ TEST(Borders, DilationAlongTheCopyMatchesTheDilatedPage) {
             for (const int margin : {8, 16}) {
                 borders_detail::BitPlane want, got;
                 borders_detail::CopyArea(dilated.data(), bpr, a.left, a.top, a.right, a.bottom, margin, want);
-                borders_detail::CopyExpandedArea(f.rows().data(), bpr, h, a.left, a.top, a.right, a.bottom, margin,
-                                                 got);
+                // Made a band of rows at a time, as the analysis asks for them.
+                borders_detail::AreaCopy banded(f.rows().data(), bpr, h, a.left, a.top, a.right, a.bottom, margin,
+                                                true, got);
+                for (int until = 97; until < got.height + 97; until += 97)
+                    banded.copyTo(until);
                 EXPECT_EQ(got.width, want.width);
                 EXPECT_EQ(got.height, want.height);
                 EXPECT_TRUE(got.bits == want.bits) << p.kind << " at " << p.dpi << ", area " << a.left << ","
                                                    << a.top << " - " << a.right << "," << a.bottom << " margin "
                                                    << margin;
+                // A row the copy says repeats the one above does.
+                int marked = 0, wrong = 0;
+                for (int y = 1; y < got.height; ++y)
+                    if (banded.equalAbove()[size_t(y)]) {
+                        ++marked;
+                        wrong += !std::equal(got.row(y), got.row(y) + got.words, got.row(y - 1));
+                    }
+                EXPECT_EQ(wrong, 0) << p.kind << " at " << p.dpi << ", area " << a.left << "," << a.top;
+                if (p.kind != 3 && a.bottom - a.top > 1000) {
+                    EXPECT_GT(marked, (a.bottom - a.top) / 4) << "the ruled rows are known to repeat";
+                }
             }
         }
         if (p.kind == 3)
