@@ -138,6 +138,37 @@ public:
         return true;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // For a run that stopped answering: each of its threads with its name,
+    // state and the kernel function it waits in (a lock, a pipe read...).
+    std::string threadStates() const {
+        const qint64 pid = m_process.processId();
+        if (pid <= 0)
+            return {};
+        std::string out = "threads of the stuck run:\n";
+        const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString &tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            auto read = [&](const char *what) {
+                QFile f(base + QLatin1Char('/') + tid + QLatin1Char('/') + QLatin1String(what));
+                return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+            };
+            const QString stat = read("stat");
+            const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
+            out += "  " + tid.toStdString() + " " + read("comm").toStdString() + " " +
+                   (close >= 0 ? stat.mid(close + 2, 1).toStdString() : std::string("?")) + " " +
+                   read("wchan").toStdString() + "\n";
+        }
+        // Their stacks too where a debugger is at hand.
+        if (QFile::exists(QStringLiteral("/usr/bin/gdb"))) {
+            QProcess gdb;
+            gdb.start(QStringLiteral("/usr/bin/gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
+            if (gdb.waitForFinished(30000))
+                out += gdb.readAllStandardOutput().toStdString();
+            else
+                gdb.kill();
+        }
+        return out;
+    }
     // The line of standard error that starts with prefix (empty when none).
     QString line(const QString &prefix) {
         for (const QString &l : errors().split(QLatin1Char('\n')))
@@ -480,7 +511,7 @@ TEST(ProgramEnd, EndingSignalsAfterAScanCloseWithoutAQuestion) {
         ProgramFolder folder;
         folder.setStartCommand(ID_FILE_SCAN);
         Program run(folder);
-        ASSERT_TRUE(run.waitFor(QStringLiteral("[Scan] "))) << run.errors().toStdString();
+        ASSERT_TRUE(run.waitFor(QStringLiteral("[Scan] "))) << run.errors().toStdString() << run.threadStates();
         ASSERT_EQ(run.line(QStringLiteral("[Scan] ")), QStringLiteral("[Scan] done")) << run.errors().toStdString();
         ASSERT_FALSE(QDir(QString::fromStdString(folder.file("Work"))).isEmpty()) << "the page is in the work folder";
         const qsizetype boxes = run.boxes().size();
