@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need,
-# when any of them is missing.
+# when any of them is missing (gdb only for the stacks of a run a test finds
+# stuck).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
@@ -8,7 +9,7 @@ packages=(
   libtiff-dev libleptonica-dev libsane-dev libsane1 sane-utils
   libfontconfig-dev fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth desktop-file-utils
+  poppler-utils xvfb xauth desktop-file-utils gdb
   clang libclang-rt-14-dev
 )
 missing=()
