@@ -16,6 +16,30 @@ uint64_t LoadBigEndian64(const uint8_t *p) {
     return __builtin_bswap64(v);
 }
 
+// The 8 bytes of a row from byte b on as one plane word, put together byte
+// by byte: bytes outside the row's [0, bytesPerRow) are white.
+uint64_t RowWordAt(const uint8_t *row, long b, int bytesPerRow) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        if (b + i >= 0 && b + i < bytesPerRow)
+            v |= uint64_t(row[b + i]) << (56 - 8 * i);
+    return v;
+}
+
+// Of the plane words [first, last], word k reading the row's bytes from
+// base + 8k on, those read wholly inside the row (first > last when none).
+struct WordRange {
+    int first, last;
+};
+WordRange WordsInsideRow(long base, int first, int last, int bytesPerRow) {
+    WordRange r{first, last};
+    while (r.first <= last && base + 8L * r.first < 0)
+        ++r.first;
+    while (r.last >= r.first && base + 8L * r.last + 8 > bytesPerRow)
+        --r.last;
+    return r;
+}
+
 struct Run {
     int s, e, label;
 };
@@ -205,13 +229,7 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
     // 64-bit read go unchecked; the front pad covers the margin left of bit 0.
     const bool aligned = ((long(left) - margin) & 7) == 0;
     const long base = aligned ? (long(left) - margin) / 8 : 0; // exact division
-    // The words read wholly inside the row: base + 8k >= 0 and
-    // base + 8k + 8 <= bytesPerRow.
-    int inFirst = firstWord, inLast = lastWord;
-    while (inFirst <= lastWord && base + 8L * inFirst < 0)
-        ++inFirst;
-    while (inLast >= inFirst && base + 8L * inLast + 8 > bytesPerRow)
-        --inLast;
+    const auto [inFirst, inLast] = WordsInsideRow(base, firstWord, lastWord, bytesPerRow);
     const int frontPad = 8 + (margin + 7) / 8 * 8;
     std::vector<uint8_t> padded(aligned ? 0 : static_cast<size_t>(frontPad + bytesPerRow + 24), 0);
     const int srcFirst = left / 8, srcLast = right / 8;
@@ -227,14 +245,7 @@ CopyRows(RowSource &source, int bytesPerRow, int left, int top, int right, int b
             continue;
         }
         if (aligned) {
-            auto edgeWord = [&](int k) {
-                const long b = base + 8L * k;
-                uint64_t v = 0;
-                for (int i = 0; i < 8; ++i)
-                    if (b + i >= 0 && b + i < bytesPerRow)
-                        v |= uint64_t(src[b + i]) << (56 - 8 * i);
-                dst[k] = v & mask[size_t(k)];
-            };
+            auto edgeWord = [&](int k) { dst[k] = RowWordAt(src, base + 8L * k, bytesPerRow) & mask[size_t(k)]; };
             for (int k = firstWord; k < inFirst; ++k)
                 edgeWord(k);
             // Only the area's first and last word need the mask; the words
@@ -291,19 +302,8 @@ DilateWholeRows(const uint8_t *rows, int bytesPerRow, int height, int top, int m
     const int firstWord = margin >> 6, lastWord = int((margin + W - 1) >> 6);
     // The words read wholly inside a row; the rest are put together byte by
     // byte, white beyond the row.
-    int inFirst = firstWord, inLast = lastWord;
-    while (inFirst <= lastWord && base + 8L * inFirst < 0)
-        ++inFirst;
-    while (inLast >= inFirst && base + 8L * inLast + 8 > bytesPerRow)
-        --inLast;
-    auto edgeWord = [&](const uint8_t *src, int k) {
-        const long b = base + 8L * k;
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            if (b + i >= 0 && b + i < bytesPerRow)
-                v |= uint64_t(src[b + i]) << (56 - 8 * i);
-        return v;
-    };
+    const auto [inFirst, inLast] = WordsInsideRow(base, firstWord, lastWord, bytesPerRow);
+    auto edgeWord = [&](const uint8_t *src, int k) { return RowWordAt(src, base + 8L * k, bytesPerRow); };
     auto bit = [](long p) { return uint64_t(1) << (63 - (p & 63)); };
     // The plane bits of the row's pixels: the dilation must not spread past them.
     auto rowMask = [&](int k) {
@@ -348,21 +348,20 @@ DilateWholeRows(const uint8_t *rows, int bytesPerRow, int height, int top, int m
             any |= c[k];
             diff |= wb ^ wd;
         };
-        const int iF = std::max(inFirst, firstWord), iL = std::min(inLast, lastWord);
-        if (iF > iL) {
+        if (inFirst > inLast) {
             for (int k = firstWord; k <= lastWord; ++k)
                 slow(k);
         } else {
-            for (int k = firstWord; k < iF; ++k)
+            for (int k = firstWord; k < inFirst; ++k)
                 slow(k);
-            for (int k = iF; k <= iL; ++k) {
+            for (int k = inFirst; k <= inLast; ++k) {
                 const long at = base + 8L * k;
                 const uint64_t wb = LoadBigEndian64(b + at), wd = LoadBigEndian64(d + at);
                 c[k] = LoadBigEndian64(a + at) | wb | wd;
                 any |= c[k];
                 diff |= wb ^ wd;
             }
-            for (int k = iL + 1; k <= lastWord; ++k)
+            for (int k = inLast + 1; k <= lastWord; ++k)
                 slow(k);
         }
         if (sourceEqual[y + 1] == 2)
