@@ -58,6 +58,13 @@ struct HorizontalSweep {
     int next = 0;
 };
 
+// Whether the rows y - reach .. y + reach each equal the row above them
+// (`same` as the line work keeps it, the plane `n` rows high): a result
+// made from those rows then equals the one of the row above.
+bool RowsAroundRepeat(const std::vector<int> &same, int n, int y, int reach) {
+    return y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+}
+
 // Horizontal strokes: the runs of each row, joined across gaps of at most
 // `gap` white pixels, that are at least `minLength` long. The length is
 // measured on the rows `lean` above to `lean` below ORed, so that the stair
@@ -87,11 +94,7 @@ HorizontalStrokes(const BitPlane &in, const std::vector<Span> &spans, const std:
     auto runsIn = [&](const uint64_t *row, int f, int l, auto run) {
         ClosedRuns(row, l + 1, std::min(in.width, (l + 1) * 64), gap, run, f * 64);
     };
-    // Where the rows a result is made from, `reach` either side, repeat
-    // those of the row above, so does the result.
-    auto repeats = [&](int y, int reach) {
-        return y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
-    };
+    auto repeats = [&](int y, int reach) { return RowsAroundRepeat(same, n, y, reach); };
     auto copyRow = [&](BitPlane &p, int y) { std::copy(p.row(y - 1), p.row(y - 1) + words, p.row(y)); };
     // The long runs of row y, then, `lean` rows behind, the strokes of the
     // row whose neighbourhood is complete, in one sweep.
@@ -669,8 +672,8 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
             // does the outcome.
             const int reach = 2 * lean;
             auto sameAbove = [](const uint64_t *r, size_t w) { return std::equal(r, r + w, r - w); };
-            if (y > y0 && y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1 &&
-                sameAbove(v, wv) && sameAbove(own, wn) && sameAbove(t, wt)) {
+            if (y > y0 && RowsAroundRepeat(same, n, y, reach) && sameAbove(v, wv) && sameAbove(own, wn) &&
+                sameAbove(t, wt)) {
                 // The strokes' copy left the row equal to the one above but
                 // for what the columns changed there, in these words only.
                 const uint64_t *above = lines.row(y - 1);
@@ -712,7 +715,7 @@ KeepLineWork(BitPlane &plane, const LineWorkSizes &sizes, LineWorkScratch &scrat
     // strokes' sweep copied it (see its `repeats`) and that row was left too.
     const int reach = 2 * lean;
     for (int y = n - 1; y >= 1; --y) {
-        const bool copied = y - reach - 1 >= 0 && y + reach <= n - 1 && same[size_t(y + reach)] >= 2 * reach + 1;
+        const bool copied = RowsAroundRepeat(same, n, y, reach);
         changed[size_t(y)] = changed[size_t(y)] == 2 || (changed[size_t(y)] == 0 && changed[size_t(y - 1)] != 1 &&
                                                           changed[size_t(y - 1)] != 2 && copied);
     }
