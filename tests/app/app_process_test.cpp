@@ -160,8 +160,9 @@ public:
         // Their stacks too where a debugger is at hand.
         if (QFile::exists(QStringLiteral("/usr/bin/gdb"))) {
             QProcess gdb;
-            gdb.start(QStringLiteral("/usr/bin/gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
-                                                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
+            gdb.start(QStringLiteral("/usr/bin/gdb"),
+                      {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
             if (gdb.waitForFinished(30000))
                 out += gdb.readAllStandardOutput().toStdString();
             else
@@ -338,22 +339,36 @@ TEST(ProgramStart, DamagedSettingsFileIsReportedAndReplacedByTheDefaultsAtExit) 
               withWindowStateOf(defaults, folder.file("vlf_bsc_env.vle")));
 }
 
+namespace {
+
+// What a run ended from outside must leave: status 0, no question asked
+// after the signal, the settings with the window's place and bars, no start
+// file and none of the program's work files.
+void expectEndedCleanly(Program &run, const ProgramFolder &folder, qsizetype boxesBefore, int sig) {
+    ASSERT_TRUE(run.finish()) << sig;
+    EXPECT_EQ(run.exitCode(), 0) << sig << run.errors().toStdString();
+    EXPECT_EQ(run.boxes().size(), boxesBefore) << run.errors().toStdString();
+    EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp"))) << sig;
+    ASSERT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle"))) << sig;
+    CVorlanSettings saved;
+    LoadSettingsFile(folder.file("vlf_bsc_env.vle"), saved);
+    EXPECT_NE(saved.GetMainWndRect().left, -1) << sig;
+    EXPECT_NE(saved.m_env.barMain.rcWindow.left, -1) << sig;
+    EXPECT_TRUE(QDir(QString::fromStdString(folder.file("Work"))).isEmpty()) << sig;
+}
+
+} // namespace
+
 TEST(ProgramEnd, TerminationSignalsTakeTheClosingRoad) {
     for (int sig : {SIGTERM, SIGINT}) {
         ProgramFolder folder;
         Program run(folder);
         ASSERT_TRUE(run.waitShown()) << run.errors().toStdString();
         run.signal(sig);
-        ASSERT_TRUE(run.finish()) << sig;
-        EXPECT_EQ(run.exitCode(), 0) << sig;
-        EXPECT_TRUE(run.boxes().isEmpty()) << run.errors().toStdString();
-        EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp"))) << sig;
-        // The window's place and the bars were saved as when the window is closed.
-        ASSERT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle"))) << sig;
+        expectEndedCleanly(run, folder, 0, sig);
+        // The bars were saved as when the window is closed.
         CVorlanSettings saved;
         LoadSettingsFile(folder.file("vlf_bsc_env.vle"), saved);
-        EXPECT_NE(saved.GetMainWndRect().left, -1) << sig;
-        EXPECT_NE(saved.m_env.barMain.rcWindow.left, -1) << sig;
         EXPECT_NE(saved.m_env.barMain.dwStyle & kBarVisibleStyle, 0u) << sig;
     }
 }
@@ -484,26 +499,6 @@ TEST(ProgramCommandLine, AFormThatCannotBeOpenedStillEndsTheNormalWay) {
     EXPECT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle")));
 }
 
-namespace {
-
-// What a run ended from outside must leave: status 0, no question asked
-// after the signal, the settings with the window's place and bars, no start
-// file and none of the program's work files.
-void expectEndedCleanly(Program &run, const ProgramFolder &folder, qsizetype boxesBefore, int sig) {
-    ASSERT_TRUE(run.finish()) << sig;
-    EXPECT_EQ(run.exitCode(), 0) << sig << run.errors().toStdString();
-    EXPECT_EQ(run.boxes().size(), boxesBefore) << run.errors().toStdString();
-    EXPECT_FALSE(platform::FileExists(folder.file("vlf_ex_fg.tmp"))) << sig;
-    ASSERT_TRUE(platform::FileExists(folder.file("vlf_bsc_env.vle"))) << sig;
-    CVorlanSettings saved;
-    LoadSettingsFile(folder.file("vlf_bsc_env.vle"), saved);
-    EXPECT_NE(saved.GetMainWndRect().left, -1) << sig;
-    EXPECT_NE(saved.m_env.barMain.rcWindow.left, -1) << sig;
-    EXPECT_TRUE(QDir(QString::fromStdString(folder.file("Work"))).isEmpty()) << sig;
-}
-
-} // namespace
-
 // SANE's reader thread resets the handler of SIGTERM when a scan starts; the
 // scanned page makes the image a change the program would ask about.
 TEST(ProgramEnd, EndingSignalsAfterAScanCloseWithoutAQuestion) {
@@ -511,7 +506,8 @@ TEST(ProgramEnd, EndingSignalsAfterAScanCloseWithoutAQuestion) {
         ProgramFolder folder;
         folder.setStartCommand(ID_FILE_SCAN);
         Program run(folder);
-        ASSERT_TRUE(run.waitFor(QStringLiteral("[Scan] "))) << run.errors().toStdString() << run.threadStates();
+        ASSERT_TRUE(run.waitFor(QStringLiteral("[Scan] ")))
+            << run.errors().toStdString() << run.threadStates();
         ASSERT_EQ(run.line(QStringLiteral("[Scan] ")), QStringLiteral("[Scan] done")) << run.errors().toStdString();
         ASSERT_FALSE(QDir(QString::fromStdString(folder.file("Work"))).isEmpty()) << "the page is in the work folder";
         const qsizetype boxes = run.boxes().size();
