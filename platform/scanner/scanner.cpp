@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <cerrno>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -60,6 +62,36 @@ void WaitForBackendReaders() {
     while (OtherScanThreads() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
+
+bool IsScanThread() {
+    char name[16] = {};
+    return ::pthread_getname_np(::pthread_self(), name, sizeof name) == 0 && std::strcmp(name, kScanThreadName) == 0;
+}
+
+} // namespace
+} // namespace platform
+
+// Backends that read in a thread of their own let sane_cancel stop that
+// thread at any instruction (asynchronous cancellation). Stopped inside the
+// dynamic loader or the allocator, it dies holding their lock, and the
+// program's next thread start or allocation waits for ever. The threads of
+// a scan (named after it, which the backend's reader inherits) are kept to
+// deferred cancellation instead: they end at their next cancellation point,
+// a read or write of the backend's pipe, where they hold no such lock. The
+// definition is exported from the executable, so that the dynamically
+// loaded backends are given it too.
+extern "C" int pthread_setcanceltype(int type, int *oldtype) {
+    using SetCancelType = int (*)(int, int *);
+    static const auto real = reinterpret_cast<SetCancelType>(::dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    if (!real)
+        return ENOSYS;
+    if (type == PTHREAD_CANCEL_ASYNCHRONOUS && platform::IsScanThread())
+        type = PTHREAD_CANCEL_DEFERRED;
+    return real(type, oldtype);
+}
+
+namespace platform {
+namespace {
 
 // sane_init and sane_exit once for all Scanner objects alive.
 std::mutex g_saneMutex;

@@ -20,6 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 namespace {
 
@@ -179,6 +183,31 @@ TEST_F(ScanTest, CancelStopsTheScanCleanly) {
 }
 
 // ---- the page steps on hand-made blocks
+
+// A backend's reader thread, started from the scan's thread and so named
+// after it, asks for asynchronous cancellation and is given deferred
+// cancellation, through the definition the whole process (the dynamically
+// loaded backends too) resolves the call to; other threads get what they
+// ask for.
+TEST(ScanThreadTest, TheScanThreadsAreCancelledOnlyAtCancellationPoints) {
+    using SetCancelType = int (*)(int, int *);
+    const auto global = reinterpret_cast<SetCancelType>(::dlsym(RTLD_DEFAULT, "pthread_setcanceltype"));
+    const auto libc = reinterpret_cast<SetCancelType>(::dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    ASSERT_NE(global, nullptr);
+    EXPECT_NE(global, libc) << "the backends would be given the C library's own";
+    for (const char *name : {"lum-scan", "other"}) {
+        int kept = -1;
+        std::thread t([&] {
+            ::pthread_setname_np(::pthread_self(), name);
+            int old = 0;
+            global(PTHREAD_CANCEL_ASYNCHRONOUS, &old);
+            global(PTHREAD_CANCEL_DEFERRED, &kept);
+        });
+        t.join();
+        EXPECT_EQ(kept, std::strcmp(name, "lum-scan") == 0 ? PTHREAD_CANCEL_DEFERRED : PTHREAD_CANCEL_ASYNCHRONOUS)
+            << name;
+    }
+}
 
 TEST(ScanPageTest, ResolutionAsReportedWithinRangeElseSnapped) {
     const struct {
